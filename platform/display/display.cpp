@@ -1,0 +1,49 @@
+// The display subsystem: opening the driver and starting the screen.
+#include "display/display.h"
+
+#include <algorithm>
+
+#include "kernel/settings.h"
+
+namespace w16::display {
+namespace {
+
+// Copies as much of the picture as fits, top-left aligned.
+void Paint(Screen& screen, const Picture& picture) {
+    int rows = std::min(screen.height(), picture.height);
+    int cols = std::min(screen.width(), picture.width);
+    for (int y = 0; y < rows; ++y) {
+        std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width, cols,
+                    screen.Row(y));
+    }
+}
+
+}  // namespace
+
+Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
+                 const ScreenRequest& request)
+    : driver_(std::move(driver)) {
+    SIZE size = request.size;
+    std::optional<Picture> desktop;
+    if (driver_) {
+        size = driver_->Open(request, error_);
+        if (size.cx <= 0 || size.cy <= 0) {
+            if (error_.empty()) error_ = "the display driver could not open a screen";
+            size = request.size;
+        } else {
+            desktop = driver_->Desktop();
+        }
+    }
+    if (!desktop && !settings.desktop.empty()) desktop = ReadPng(settings.desktop);
+    screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+    if (desktop) Paint(*screen_, *desktop);
+    screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
+}
+
+void Display::Present() {
+    if (!screen_->HasDirty()) return;
+    auto dirty = screen_->TakeDirty();
+    if (driver_) driver_->Present(*screen_, dirty);
+}
+
+}  // namespace w16::display

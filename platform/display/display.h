@@ -1,0 +1,46 @@
+// The display subsystem's state: the virtual screen and the driver that shows it.
+//
+// Without a driver the screen lives in memory only (what unit tests draw on); with one,
+// the driver is opened first so that the screen takes the size it got, and the screen
+// starts as the driver's desktop picture, the W16_DESKTOP picture or the desktop colour.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/driver.h"
+#include "display/screen.h"
+
+namespace w16::display {
+
+// The desktop colour of the default colour scheme, which a screen shows where no picture
+// of the real desktop can be had.
+inline constexpr uint32_t kDesktopColour = 0xC0C0C0;
+
+class Display {
+public:
+    Display(const Settings& settings, std::unique_ptr<Driver> driver, const ScreenRequest& request);
+
+    // False when the driver could not open its screen; error() says why.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    Screen& screen() { return *screen_; }
+    // The driver, or null when the screen lives in memory only.
+    Driver* driver() { return driver_.get(); }
+
+    // Hands the screen's changed rectangles to the driver.
+    void Present();
+
+private:
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<Screen> screen_;
+    std::string error_;
+};
+
+// Reads a PNG file into a picture; nullopt when it cannot be read.
+std::optional<Picture> ReadPng(const std::string& path);
+// Writes the screen (or a part of it) as a PNG file; false when it cannot be written.
+bool WritePng(const Screen& screen, const std::string& path);
+
+}  // namespace w16::display

@@ -1,0 +1,96 @@
+// The display driver interface: the only door between the platform and a real or
+// in-memory screen.
+//
+// A driver opens a screen of some size, presents the rectangles of the virtual screen
+// that changed, waits for and delivers raw input (virtual-key codes, mouse positions in
+// screen coordinates, buttons, close requests), and shows, hides or moves the cursor.
+// Nothing outside platform/display knows which driver runs; nothing outside it includes
+// SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wintypes.h"
+
+namespace w16 {
+struct Settings;
+namespace kernel {
+class Clock;
+}
+}  // namespace w16
+
+namespace w16::display {
+
+class Screen;
+
+// A picture in the screen's pixel format (0x00RRGGBB), row after row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct ScreenRequest {
+    SIZE size{0, 0};         // the screen wanted when not full screen; 0 x 0: the settings'
+    bool fullScreen = false; // cover the monitor at its own resolution (a running saver)
+    std::string title;       // the window's title where there is one
+};
+
+enum class InputKind {
+    KeyDown,       // virtualKey pressed (repeats arrive as further KeyDowns)
+    KeyUp,         // virtualKey released
+    MouseMove,     // the mouse is at position
+    ButtonDown,    // button pressed at position
+    ButtonUp,      // button released at position
+    CloseRequest,  // the window system asks the program's window to close
+    Terminate,     // the task must end now (SIGTERM)
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+    InputKind kind = InputKind::MouseMove;
+    WORD virtualKey = 0;
+    MouseButton button = MouseButton::Left;
+    POINT position{};
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // Opens the screen. Returns its size in pixels (the monitor's when full screen), or
+    // {0, 0} with `error` set.
+    virtual SIZE Open(const ScreenRequest& request, std::string& error) = 0;
+    // The picture the screen starts with: the desktop under the program, where the driver
+    // can get one. Called once, right after Open.
+    virtual std::optional<Picture> Desktop() { return std::nullopt; }
+    // Shows the given rectangles of the screen.
+    virtual void Present(const Screen& screen, std::span<const RECT> dirty) = 0;
+    // Waits until input arrives (returned) or the platform clock reaches `deadline`
+    // (Clock::Millis scale; none: no timer is due). Returns nullopt on time-out, and also
+    // once the run has ended (see Ended).
+    virtual std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) = 0;
+    // The run has ended from outside and no input will ever come again: the headless
+    // script is used up. The task then ends with EndStatus().
+    virtual bool Ended() const { return false; }
+    virtual int EndStatus() const { return 124; }
+
+    virtual void ShowCursor(bool visible) = 0;
+    // Moves the real pointer; the movement is not reported back as input.
+    virtual void WarpCursor(POINT to) = 0;
+    // Keeps the keyboard and the mouse to the program's window (a protected saver).
+    virtual void GrabInput(bool grab) = 0;
+};
+
+// The driver that W16_DRIVER names, or the default where a display exists. Null with
+// `error` set when none can be had.
+std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,
+                                     std::string& error);
+
+}  // namespace w16::display

@@ -1,0 +1,50 @@
+// The virtual screen and its dirty rectangles.
+#include "display/screen.h"
+
+#include <algorithm>
+
+namespace w16::display {
+namespace {
+
+bool Overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+Screen::Screen(int width, int height, uint32_t fill)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
+
+void Screen::MarkDirty(const RECT& changed) {
+    RECT r{std::max<int16_t>(changed.left, 0), std::max<int16_t>(changed.top, 0),
+           std::min<int16_t>(changed.right, static_cast<int16_t>(width_)),
+           std::min<int16_t>(changed.bottom, static_cast<int16_t>(height_))};
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    // Overlapping rectangles merge, so one animation step stays one rectangle and the
+    // list stays short; disjoint ones are presented separately.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = dirty_.begin(); it != dirty_.end(); ++it) {
+            if (Overlaps(*it, r)) {
+                r = Union(*it, r);
+                dirty_.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    dirty_.push_back(r);
+}
+
+std::vector<RECT> Screen::TakeDirty() {
+    std::vector<RECT> taken;
+    taken.swap(dirty_);
+    return taken;
+}
+
+}  // namespace w16::display

@@ -1,0 +1,24 @@
+// The platform clock.
+#include "kernel/clock.h"
+
+#include <time.h>
+
+namespace w16::kernel {
+namespace {
+
+uint64_t MonotonicMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+}  // namespace
+
+// Real ticks count from the machine's boot, as they did on the real system.
+Clock Clock::Real() { return Clock(false, 0); }
+
+Clock Clock::Virtual(DWORD start) { return Clock(true, start); }
+
+uint64_t Clock::Millis() const { return virtual_ ? now_ : MonotonicMillis() - now_; }
+
+}  // namespace w16::kernel

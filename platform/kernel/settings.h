@@ -1,0 +1,34 @@
+// The platform's settings: what the W16_* environment variables and WINDIR select.
+//
+// A Settings value is read once from the environment by task start-up; tests build one
+// directly. Nothing else in the platform reads the environment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "wintypes.h"
+
+namespace w16 {
+
+struct Settings {
+    bool debug = false;                      // W16_DEBUG=1: the debug kernel
+    unsigned tickMs = 55;                    // W16_TICK_MS: period of the system timer
+    SIZE screen{640, 480};                   // W16_SCREEN=WxH: headless screen, SDL window
+    std::string driver;                      // W16_DRIVER: "sdl", "headless" or "" (pick)
+    std::string input;                       // W16_INPUT: headless input script (@FILE reads it)
+    std::string snapshot;                    // W16_SNAPSHOT: PNG of the screen at exit
+    std::string desktop;                     // W16_DESKTOP: PNG the headless screen starts as
+    DWORD clockStart = 0;                    // W16_CLOCK: virtual clock start, milliseconds
+    std::string trace;                       // W16_TRACE: file that receives the event trace
+    std::string windowsDir;                  // WINDIR, or the platform's own directory
+    std::string runtimeDir;                  // where per-user locks live
+    uint64_t heapLimit = 256ull << 20;       // W16_HEAP_LIMIT: global heap size, bytes
+    uint64_t blockLimit = 64ull << 20;       // the largest single global block
+
+    // Reads the settings from the process environment. Malformed values keep their
+    // defaults; `warnings` receives one line for each.
+    static Settings FromEnvironment(std::string* warnings = nullptr);
+};
+
+}  // namespace w16

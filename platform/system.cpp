@@ -1,0 +1,63 @@
+// The platform context: making, reaching and tearing down all platform state.
+#include "system.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/display.h"
+#include "gdi/gdi_state.h"
+#include "kernel/kernel_state.h"
+#include "user/user_state.h"
+
+namespace w16 {
+namespace {
+
+System* current = nullptr;
+
+}  // namespace
+
+System::System(Settings settings, std::unique_ptr<display::Driver> driver,
+               display::ScreenRequest request)
+    : settings_(std::move(settings)) {
+    if (current) {
+        std::fprintf(stderr, "w16: a second platform context was made while one exists\n");
+        std::abort();
+    }
+    current = this;
+    if (request.size.cx <= 0 || request.size.cy <= 0) request.size = settings_.screen;
+    kernel_ = std::make_unique<kernel::Kernel>(settings_);
+    display_ = std::make_unique<display::Display>(settings_, std::move(driver), request);
+    gdi_ = std::make_unique<gdi::Gdi>(settings_, *display_);
+    user_ = std::make_unique<user::User>(settings_);
+}
+
+System::~System() {
+    if (settings_.debug && !skipExitReport_) {
+        for (const auto& line : LiveObjects()) std::fprintf(stderr, "w16 debug: alive at exit: %s\n", line.c_str());
+    }
+    user_.reset();
+    gdi_.reset();
+    display_.reset();
+    kernel_.reset();
+    current = nullptr;
+}
+
+System& System::Current() {
+    if (!current) {
+        std::fprintf(stderr, "w16: a Windows function was called with no platform context\n");
+        std::abort();
+    }
+    return *current;
+}
+
+bool System::Exists() { return current != nullptr; }
+
+std::vector<std::string> System::LiveObjects() const {
+    std::vector<std::string> lines;
+    user_->ReportLive(lines);
+    gdi_->ReportLive(lines);
+    kernel_->ReportLive(lines);
+    return lines;
+}
+
+}  // namespace w16
