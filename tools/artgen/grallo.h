@@ -24,16 +24,16 @@ struct LegPose {
 };
 
 struct Pose {
-    Vec2 chest{84, 108};      // centre of the chest
-    Vec2 rump{136, 110};      // centre of the hindquarters
-    Vec2 head{54, 68};        // centre of the skull
-    float headTilt = 0;       // radians; positive turns the nose down
-    float earSwing = 0;       // radians; positive lays the ears back
+    Vec2 chest{84, 108};  // centre of the chest
+    Vec2 rump{136, 110};  // centre of the hindquarters
+    Vec2 head{54, 68};    // centre of the skull
+    float headTilt = 0;   // radians; positive turns the nose down
+    float earSwing = 0;   // radians; positive lays the ears back
     LegPose foreNear, foreFar, hindNear, hindFar;
-    Vec2 tailMid{180, 80};    // the tail's middle control point, relative to the frame
-    Vec2 tailTip{172, 38};    // where the tail ends
+    Vec2 tailMid{190, 62};  // the tail's middle control point
+    Vec2 tailTip{164, 38};  // where the tail ends
     bool mouthOpen = false;
-    bool sitting = false;     // hind legs folded under the haunch
+    bool sitting = false;  // hind legs folded under the haunch
 };
 
 // The pose of frame 0..6 of the left-facing walk.
@@ -41,6 +41,10 @@ Pose FramePose(int frame);
 
 // The figure of the animal in a pose, back to front.
 Figure BuildFigure(const Pose& pose);
+
+// The frames' view: the figure a little reduced about the middle of the ground line, which
+// stays where it is, so that ears, nose and tail keep clear of the frame's edges.
+View FrameView();
 
 // The icon's view of the figure: the head, fitted to a square of `size` pixels.
 View HeadView(const Pose& pose, int size);

@@ -10,8 +10,12 @@ namespace {
 constexpr int kNone = -1;    // no part covers the pixel
 constexpr int kFiller = -2;  // a one-pixel hole closed in black
 
-float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 // Approximate distance to an ellipse: exact on the curve, close enough near it.
 float EllipseDistance(const Shape& s, Vec2 p) {
@@ -20,7 +24,8 @@ float EllipseDistance(const Shape& s, Vec2 p) {
     Vec2 q{c * d.x + sn * d.y, -sn * d.x + c * d.y};
     float k0 = Length({q.x / s.ra, q.y / s.rb});
     float k1 = Length({q.x / (s.ra * s.ra), q.y / (s.rb * s.rb)});
-    if (k1 == 0) return -std::min(s.ra, s.rb);
+    if (k1 == 0)
+        return -std::min(s.ra, s.rb);
     return k0 * (k0 - 1) / k1;
 }
 
@@ -36,7 +41,8 @@ float ShapeDistance(const Shape& s, Vec2 p) {
 }
 
 float SmoothMin(float a, float b, float k) {
-    if (k <= 0) return std::min(a, b);
+    if (k <= 0)
+        return std::min(a, b);
     float h = std::max(k - std::abs(a - b), 0.0f) / k;
     return std::min(a, b) - h * h * k * 0.25f;
 }
@@ -54,20 +60,29 @@ float CushionLight(const Part& part, Vec2 p, float d) {
     Vec2 g{PartDistance(part, {p.x + h, p.y}) - PartDistance(part, {p.x - h, p.y}),
            PartDistance(part, {p.x, p.y + h}) - PartDistance(part, {p.x, p.y - h})};
     float gl = Length(g);
-    if (gl > 0) g = g * (1 / gl);
+    if (gl > 0)
+        g = g * (1 / gl);
     float slope = 1 - std::clamp(-d / part.depth, 0.0f, 1.0f);
     float nx = g.x * slope, ny = g.y * slope, nz = std::sqrt(std::max(0.0f, 1 - slope * slope));
     const float lx = -0.48f, ly = -0.62f, lz = 0.62f;
-    return 0.18f + 0.9f * std::max(0.0f, nx * lx + ny * ly + nz * lz);
+    float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+    float d2 = diffuse * diffuse, d4 = d2 * d2;
+    return 0.08f + 0.62f * diffuse + 0.35f * d4 * d4;
 }
 
-// A light level as a palette colour: the ramp's colours and, between each two, a checker.
+// A light level as a palette colour: the ramp's colours, with a narrow band of checker
+// between each two so that the dither softens the step without covering the surface.
 std::uint8_t Shade(const std::vector<std::uint8_t>& ramp, float light, int x, int y) {
     int n = static_cast<int>(ramp.size());
-    if (n == 1) return ramp[0];
-    int level = static_cast<int>(std::lround(std::clamp(light, 0.0f, 1.0f) * (n - 1) * 2));
-    int low = level / 2;
-    if (level % 2 == 0) return ramp[low];
+    if (n == 1)
+        return ramp[0];
+    float q = std::clamp(light, 0.0f, 1.0f) * (n - 1);
+    int low = std::min(static_cast<int>(q), n - 2);
+    float frac = q - low;
+    if (frac < 0.38f)
+        return ramp[low];
+    if (frac > 0.62f)
+        return ramp[low + 1];
     return ((x + y) & 1) ? ramp[low + 1] : ramp[low];
 }
 
@@ -76,7 +91,8 @@ int CountOpaqueNeighbours(const std::vector<int>& top, int w, int h, int x, int 
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int i = 0; i < 4; ++i) {
         int nx = x + dx[i], ny = y + dy[i];
-        if (nx >= 0 && ny >= 0 && nx < w && ny < h && top[ny * w + nx] != kNone) ++n;
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h && top[ny * w + nx] != kNone)
+            ++n;
     }
     return n;
 }
@@ -105,13 +121,16 @@ void CleanSilhouette(std::vector<int>& top, int w, int h) {
 // True where the pixel's part lies over a part of another group drawn before it.
 bool OnSeam(const Figure& figure, const std::vector<int>& top, int w, int h, int x, int y) {
     int a = top[y * w + x];
-    if (a < 0 || !figure[a].seam) return false;
+    if (a < 0 || !figure[a].seam)
+        return false;
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int i = 0; i < 4; ++i) {
         int nx = x + dx[i], ny = y + dy[i];
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+            continue;
         int b = top[ny * w + nx];
-        if (b >= 0 && b < a && figure[b].group != figure[a].group) return true;
+        if (b >= 0 && b < a && figure[b].group != figure[a].group)
+            return true;
     }
     return false;
 }
@@ -148,10 +167,13 @@ Sprite Render(const Figure& figure, int width, int height, const View& view) {
             int i = y * width + x;
             for (int k = 0; k < static_cast<int>(figure.size()); ++k) {
                 const Part& part = figure[k];
-                if (part.clip >= 0 && (top[i] < 0 || figure[top[i]].group != part.clip)) continue;
+                if (part.clip >= 0 && (top[i] < 0 || figure[top[i]].group != part.clip))
+                    continue;
                 float d = PartDistance(part, p);
-                if (d >= 0) continue;
-                if (part.clip < 0) light[i] = CushionLight(part, p, d);
+                if (d >= 0)
+                    continue;
+                if (part.clip < 0)
+                    light[i] = CushionLight(part, p, d);
                 top[i] = k;
                 colour[i] = Shade(part.ramp, light[i] + part.bias, x, y);
             }
@@ -167,7 +189,8 @@ Sprite Render(const Figure& figure, int width, int height, const View& view) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int i = y * width + x;
-            if (top[i] == kNone) continue;
+            if (top[i] == kNone)
+                continue;
             sprite.opaque[i] = 1;
             if (top[i] == kFiller || CountOpaqueNeighbours(top, width, height, x, y) < 4) {
                 sprite.pixels[i] = 0;

@@ -1,0 +1,358 @@
+// The grallo: its parts, colours and walk poses.
+#include "tools/artgen/grallo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/artgen/palette.h"
+
+namespace artgen {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Groups: parts of one group meet without a seam; markings name the group they lie on.
+enum Group {
+    kFarEar,
+    kFarEarInside,
+    kTail,
+    kTailRing,
+    kFarLeg,
+    kBody,
+    kBelly,
+    kStripe,
+    kHead,
+    kMuzzle,
+    kMouth,
+    kEye,
+    kIris,
+    kGlint,
+    kNose,
+    kNearEar,
+    kNearEarInside,
+    kNearHindLeg,
+    kNearForeLeg,
+    kPaw,
+};
+
+const std::vector<std::uint8_t> kFur = {kDarkGrey, kLightGrey, kWhite};
+const std::vector<std::uint8_t> kFarFur = {kBlack, kDarkGrey, kLightGrey};
+const std::vector<std::uint8_t> kPale = {kLightGrey, kWhite};
+const std::vector<std::uint8_t> kTeal = {kDarkCyan, kCyan};
+const std::vector<std::uint8_t> kEarInside = {kDarkRed, kRed};
+const std::vector<std::uint8_t> kDark = {kBlack, kDarkGrey};
+
+Vec2 Rotate(Vec2 v, float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+Part MakePart(std::vector<Shape> shapes, std::vector<std::uint8_t> ramp, int group) {
+    Part part;
+    part.shapes = std::move(shapes);
+    part.ramp = std::move(ramp);
+    part.group = group;
+    return part;
+}
+
+Part MakeMarking(std::vector<Shape> shapes, std::vector<std::uint8_t> ramp, int group, int clip) {
+    Part part = MakePart(std::move(shapes), std::move(ramp), group);
+    part.clip = clip;
+    part.seam = false;
+    return part;
+}
+
+struct LegBuild {
+    Vec2 hip;
+    float upper, lower;  // lengths of thigh and shin
+    float rTop, rKnee, rAnkle;
+    Shape top;  // the shoulder or haunch that the leg hangs from
+};
+
+// A two-bone leg reaching from its hip to where its pose puts the foot, with a paw.
+void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<std::uint8_t> ramp,
+            float bias, int group) {
+    Vec2 ankle{b.hip.x + leg.footDx, kGround - 6 - leg.lift};
+    Vec2 d = ankle - b.hip;
+    float reach = std::sqrt(d.x * d.x + d.y * d.y);
+    float span = std::clamp(reach, std::abs(b.upper - b.lower) + 1, b.upper + b.lower - 0.01f);
+    float cosA = (b.upper * b.upper + span * span - b.lower * b.lower) / (2 * b.upper * span);
+    float turn = std::acos(std::clamp(cosA, -1.0f, 1.0f)) * -leg.bend;
+    float base = std::atan2(d.y, d.x);
+    Vec2 knee = b.hip + Vec2{std::cos(base + turn), std::sin(base + turn)} * b.upper;
+    Vec2 toe = ankle + Vec2{-3.5f, 2};
+    Part part = MakePart({b.top, Capsule(b.hip, b.rTop, knee, b.rKnee),
+                          Capsule(knee, b.rKnee, ankle, b.rAnkle), Ellipse(toe, 6.5f, 4)},
+                         ramp, group);
+    part.blend = 4;
+    part.depth = 7;
+    part.bias = bias;
+    part.seamColour = kBlack;
+    figure.push_back(part);
+    Part paw = MakeMarking({Ellipse(toe + Vec2{0, 1}, 8, 5.5f)}, kDark, kPaw, group);
+    paw.bias = 0.3f;
+    figure.push_back(paw);
+}
+
+// Point t (0..1) of the cubic curve p0..p3.
+Vec2 Bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float t) {
+    float u = 1 - t;
+    return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+}
+
+void AddTail(Figure& figure, const Pose& pose) {
+    Vec2 p0 = pose.rump + Vec2{12, -12}, p1 = pose.rump + Vec2{40, -8};
+    const int kSegments = 24;
+    // Slim where it leaves the rump, bushy in the middle, a rounded tip.
+    auto radius = [](float t) { return 5 + 10 * std::sin(kPi * std::pow(t, 0.8f) * 0.82f + 0.1f); };
+    std::vector<Shape> tail;
+    for (int i = 0; i < kSegments; ++i) {
+        float t0 = float(i) / kSegments, t1 = float(i + 1) / kSegments;
+        tail.push_back(Capsule(Bezier(p0, p1, pose.tailMid, pose.tailTip, t0), radius(t0),
+                               Bezier(p0, p1, pose.tailMid, pose.tailTip, t1), radius(t1)));
+    }
+    Part part = MakePart(tail, kFur, kTail);
+    part.depth = 9;
+    part.seamColour = kDarkGrey;
+    figure.push_back(part);
+    // Teal rings across the tail, the last one its tip.
+    for (float t : {0.42f, 0.66f, 1.0f}) {
+        Vec2 c = Bezier(p0, p1, pose.tailMid, pose.tailTip, t);
+        Vec2 ahead = Bezier(p0, p1, pose.tailMid, pose.tailTip, std::min(t + 0.02f, 1.0f)) -
+                     Bezier(p0, p1, pose.tailMid, pose.tailTip, t - 0.02f);
+        float len = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
+        Vec2 across{-ahead.y / len * 16, ahead.x / len * 16};
+        float half = t == 1.0f ? 11 : 4;
+        Part ring =
+            MakeMarking({Capsule(c - across, half, c + across, half)}, kTeal, kTailRing, kTail);
+        ring.bias = -0.2f;
+        figure.push_back(ring);
+    }
+}
+
+// A leaf-shaped ear from its base to its tip, fur outside and red within.
+void AddEar(Figure& figure, Vec2 base, Vec2 tip, float swing, bool near) {
+    tip = base + Rotate(tip - base, swing);
+    Vec2 axis = tip - base;
+    float len = std::sqrt(axis.x * axis.x + axis.y * axis.y);
+    float angle = std::atan2(axis.y, axis.x);
+    Part ear =
+        MakePart({Capsule(base, 9, tip, 2), Ellipse(base + axis * 0.42f, len * 0.42f, 12, angle)},
+                 near ? kFur : kFarFur, near ? kNearEar : kFarEar);
+    ear.blend = 6;
+    ear.depth = 7;
+    ear.seamColour = kDarkGrey;
+    if (!near)
+        ear.bias = -0.05f;
+    figure.push_back(ear);
+    Vec2 toFront = Rotate(axis * (1 / len), -kPi / 2) * 2.5f;
+    Part inside =
+        MakeMarking({Ellipse(base + axis * 0.5f + toFront, len * 0.36f, 5.5f, angle),
+                     Capsule(base + axis * 0.5f + toFront, 4, tip - axis * 0.1f, 1)},
+                    kEarInside, near ? kNearEarInside : kFarEarInside, near ? kNearEar : kFarEar);
+    inside.blend = 3;
+    inside.bias = near ? 0.05f : -0.3f;
+    figure.push_back(inside);
+}
+
+// Pointed tufts of fur, each from its root (radius r) to its tip.
+Part MakeTufts(const std::vector<std::pair<Vec2, Vec2>>& tufts, float r,
+               std::vector<std::uint8_t> ramp, int group) {
+    std::vector<Shape> shapes;
+    for (const auto& [root, tip] : tufts) shapes.push_back(Capsule(root, r, tip, 2));
+    Part part = MakePart(shapes, std::move(ramp), group);
+    part.depth = 4;
+    part.seam = false;
+    return part;
+}
+
+}  // namespace
+
+Pose FramePose(int frame) {
+    Pose p;
+    // The two diagonal pairs of legs of the stride: near fore with far hind, and the others.
+    auto strideA = [](Pose& q, float reach) {
+        q.foreNear = {-reach, 0, -1};
+        q.hindFar = {-reach + 4, 0, 1};
+        q.foreFar = {reach - 4, 0, -1};
+        q.hindNear = {reach, 0, 1};
+    };
+    auto strideB = [](Pose& q, float reach) {
+        q.foreFar = {-reach, 0, -1};
+        q.hindNear = {-reach + 4, 0, 1};
+        q.foreNear = {reach - 4, 0, -1};
+        q.hindFar = {reach, 0, 1};
+    };
+    auto lift = [](Pose& q, float dy) {
+        q.chest.y -= dy;
+        q.rump.y -= dy;
+        q.head.y -= dy;
+    };
+    switch (frame) {
+        case 0:  // stride, near foreleg forward
+            strideA(p, 15);
+            break;
+        case 1:  // passing: near fore and far hind carry, the others swing through
+            lift(p, 2);
+            p.foreNear = {0, 0, -1};
+            p.hindFar = {0, 0, 1};
+            p.foreFar = {4, 12, -1};
+            p.hindNear = {-4, 11, 1};
+            p.tailMid = {184, 74};
+            p.tailTip = {170, 30};
+            break;
+        case 2:  // sitting, never walked
+            p.chest = {88, 110};
+            p.rump = {126, 158};
+            p.head = {60, 62};
+            p.foreNear = {0, 0, -1};
+            p.foreFar = {6, 0, -1};
+            p.hindNear = {-26, 0, -1};
+            p.hindFar = {-30, 0, -1};
+            p.tailMid = {190, 180};
+            p.tailTip = {152, 182};
+            p.sitting = true;
+            break;
+        case 3:  // stride, far foreleg forward, ears pricked
+            strideB(p, 15);
+            p.earSwing = -0.12f;
+            break;
+        case 4:  // long stride with the head up and the mouth open
+            strideA(p, 18);
+            p.head = {52, 64};
+            p.headTilt = -0.08f;
+            p.mouthOpen = true;
+            break;
+        case 5:  // stride with the tail raised high
+            strideB(p, 17);
+            p.tailMid = {186, 66};
+            p.tailTip = {160, 24};
+            p.earSwing = 0.1f;
+            break;
+        case 6:  // passing with the head lowered, the other pair carrying
+            lift(p, 2);
+            p.foreFar = {0, 0, -1};
+            p.hindNear = {0, 0, 1};
+            p.foreNear = {4, 12, -1};
+            p.hindFar = {-4, 11, 1};
+            p.head = {52, 78};
+            p.headTilt = 0.16f;
+            p.earSwing = 0.08f;
+            p.tailMid = {186, 90};
+            p.tailTip = {182, 50};
+            break;
+    }
+    return p;
+}
+
+Figure BuildFigure(const Pose& pose) {
+    Figure f;
+    auto head = [&](Vec2 v) { return pose.head + Rotate(v, pose.headTilt); };
+
+    AddEar(f, head({-4.5f, -20}), head({-3, -64}), pose.earSwing, false);
+    AddTail(f, pose);
+
+    float legBias = -0.1f;
+    LegBuild foreFar{pose.chest + Vec2{10, 10}, 33, 35, 9, 6, 4.5f, Ellipse(pose.chest, 1, 1)};
+    LegBuild hindFar{pose.rump + Vec2{-6, 8}, 33, 35, 10, 6, 4.5f, Ellipse(pose.rump, 1, 1)};
+    if (pose.sitting)
+        hindFar.hip = pose.rump + Vec2{-8, 10};
+    AddLeg(f, foreFar, pose.foreFar, kFarFur, legBias, kFarLeg);
+    AddLeg(f, hindFar, pose.hindFar, kFarFur, legBias, kFarLeg);
+
+    Vec2 neckBase = pose.chest + Vec2{-6, -10};
+    Part body = MakePart(
+        {Ellipse(pose.chest, 28, 29), Ellipse(pose.rump, 27, 27),
+         Capsule(pose.chest, 25, pose.rump, 25), Capsule(neckBase, 17, head({11, 15}), 14)},
+        kFur, kBody);
+    body.blend = 10;
+    body.depth = 16;
+    f.push_back(body);
+    Vec2 under = (pose.chest + pose.rump) * 0.5f + Vec2{-4, 22};
+    Part belly = MakeMarking(
+        {Ellipse(under, 36, 12, std::atan2(pose.rump.y - pose.chest.y, pose.rump.x - pose.chest.x)),
+         Ellipse(pose.chest + Vec2{-16, 0}, 12, 22, 0.3f)},
+        kPale, kBelly, kBody);
+    belly.bias = 0.35f;
+    f.push_back(belly);
+    Part ruff = MakeTufts({{pose.chest + Vec2{-17, -4}, pose.chest + Vec2{-29, 3}},
+                           {pose.chest + Vec2{-14, 7}, pose.chest + Vec2{-25, 15}}},
+                          7, kPale, kBody);
+    ruff.bias = 0.3f;
+    f.push_back(ruff);
+    for (int i = 0; i < 3; ++i) {
+        Vec2 top = pose.chest + (pose.rump - pose.chest) * (0.38f + 0.22f * i) + Vec2{0, -30};
+        Part stripe =
+            MakeMarking({Capsule(top, 5, top + Vec2{5, 18}, 1.5f)}, kTeal, kStripe, kBody);
+        stripe.bias = -0.3f;
+        f.push_back(stripe);
+    }
+
+    Part skull = MakePart({Ellipse(head({0, 0}), 30, 26.5f), Ellipse(head({-4.5f, 11}), 24, 17.5f),
+                           Ellipse(head({-27.5f, 12}), 17.5f, 12.5f, pose.headTilt)},
+                          kFur, kHead);
+    skull.blend = 8;
+    skull.depth = 15;
+    skull.seamColour = kDarkGrey;
+    f.push_back(skull);
+    Part muzzle = MakeMarking({Ellipse(head({-26.5f, 17.5f}), 18.5f, 9.5f, pose.headTilt),
+                               Ellipse(head({4.5f, 22}), 15, 6.5f, pose.headTilt)},
+                              kPale, kMuzzle, kHead);
+    muzzle.bias = 0.3f;
+    f.push_back(muzzle);
+    if (pose.mouthOpen) {
+        Part mouth = MakeMarking({Capsule(head({-37.5f, 16.5f}), 2.7f, head({-24, 20}), 1)},
+                                 {kDarkRed}, kMouth, kMuzzle);
+        mouth.seam = true;
+        f.push_back(mouth);
+    } else {
+        f.push_back(MakeMarking({Capsule(head({-36, 17}), 0.8f, head({-26.5f, 19.3f}), 0.8f)},
+                                {kBlack}, kMouth, kMuzzle));
+    }
+    f.push_back(MakeMarking({Ellipse(head({-11, -3.3f}), 7, 8.8f)}, {kBlack}, kEye, kHead));
+    f.push_back(MakeMarking({Ellipse(head({-11, 2.2f}), 5, 3.8f)}, {kDarkCyan}, kIris, kEye));
+    f.push_back(MakeMarking({Ellipse(head({-13.8f, -7.2f}), 2.6f, 2.8f)}, {kWhite}, kGlint, kEye));
+    Part nose = MakePart({Ellipse(head({-44, 7.7f}), 6, 5, pose.headTilt)}, kDark, kNose);
+    nose.depth = 4;
+    nose.bias = 0.1f;
+    f.push_back(nose);
+
+    AddEar(f, head({9, -19}), head({23, -62}), pose.earSwing, true);
+
+    LegBuild hindNear{pose.rump + Vec2{2, 12},
+                      32,
+                      35,
+                      10,
+                      6,
+                      4.5f,
+                      Ellipse(pose.rump + Vec2{2, 0}, 16, 21, -0.35f)};
+    LegBuild foreNear{
+        pose.chest + Vec2{2, 14}, 32, 35, 9, 6, 4.5f, Ellipse(pose.chest + Vec2{2, 12}, 8, 10)};
+    if (pose.sitting)
+        hindNear.top = Ellipse(pose.rump + Vec2{-2, 4}, 20, 22, -0.6f);
+    AddLeg(f, hindNear, pose.hindNear, kFur, 0, kNearHindLeg);
+    AddLeg(f, foreNear, pose.foreNear, kFur, 0, kNearForeLeg);
+    for (Part& part : f) {
+        if (part.group == kNearHindLeg || part.group == kNearForeLeg)
+            part.seamColour = kDarkGrey;
+    }
+    return f;
+}
+
+View FrameView() {
+    const float kScale = 0.92f;
+    View v;
+    v.scale = kScale;
+    v.origin = Vec2{100, kGround} - Vec2{100, kGround} * (1 / kScale);
+    return v;
+}
+
+View HeadView(const Pose& pose, int size) {
+    const float kSpan = 92;
+    View v;
+    v.scale = size / kSpan;
+    v.origin = pose.head + Vec2{-48, -62};
+    return v;
+}
+
+}  // namespace artgen
