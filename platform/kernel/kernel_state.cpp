@@ -12,10 +12,16 @@ Clock MakeClock(const Settings& settings) {
 }  // namespace
 
 Kernel::Kernel(const Settings& settings)
-    : debug_(settings.debug), clock_(MakeClock(settings)), trace_(settings.trace, clock_) {}
+    : settings_(settings),
+      debug_(settings.debug),
+      clock_(MakeClock(settings)),
+      trace_(settings.trace, clock_),
+      modules_(debug_) {}
 
 Kernel::~Kernel() = default;
 
-void Kernel::ReportLive(std::vector<std::string>& lines) const {}
+void Kernel::ReportLive(std::vector<std::string>& lines) const {
+    modules_.ReportLive(lines);
+}
 
 }  // namespace w16::kernel

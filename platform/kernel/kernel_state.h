@@ -1,7 +1,8 @@
 // The kernel's state: everything KERNEL keeps for the running task.
 //
-// One Kernel lives in the System. Each service keeps its part here and nowhere else; the
-// API functions reach it with TheKernel().
+// One Kernel lives in the System. Each service keeps its part in a class of its own
+// (memory, modules, files, initialization files) and nowhere else; the API functions reach
+// it with TheKernel().
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "kernel/clock.h"
 #include "kernel/debug.h"
+#include "kernel/module.h"
 #include "kernel/settings.h"
 #include "kernel/trace.h"
 #include "system.h"
@@ -16,23 +18,29 @@
 namespace w16::kernel {
 
 class Kernel {
-public:
+  public:
     explicit Kernel(const Settings& settings);
     ~Kernel();
 
+    const Settings& settings() const { return settings_; }
     Debug& debug() { return debug_; }
     Clock& clock() { return clock_; }
     Trace& trace() { return trace_; }
+    Modules& modules() { return modules_; }
 
     // Lines for what is still alive: blocks, procedure instances.
     void ReportLive(std::vector<std::string>& lines) const;
 
-private:
+  private:
+    const Settings& settings_;
     Debug debug_;
     Clock clock_;
     Trace trace_;
+    Modules modules_;
 };
 
-inline Kernel& TheKernel() { return System::Current().kernel(); }
+inline Kernel& TheKernel() {
+    return System::Current().kernel();
+}
 
 }  // namespace w16::kernel

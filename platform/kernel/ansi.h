@@ -1,0 +1,22 @@
+// The case rules of the ANSI character set (Windows-1252), for every kernel service that
+// compares or converts text.
+//
+// Letters are A..Z and a..z, À..Þ and à..þ (but × and ÷), Š/š, Œ/œ, Ž/ž and Ÿ/ÿ; every
+// other byte, ß and µ among them, has no other case and stays as it is.
+#pragma once
+
+#include <string_view>
+
+#include "wintypes.h"
+
+namespace w16::kernel {
+
+BYTE AnsiToUpper(BYTE c);
+BYTE AnsiToLower(BYTE c);
+// <0, 0 or >0 as a sorts before, equal to or after b when letter case is ignored.
+int CompareNoCase(std::string_view a, std::string_view b);
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+    return CompareNoCase(a, b) == 0;
+}
+
+}  // namespace w16::kernel
