@@ -8,6 +8,11 @@
 
 #include "wintypes.h"
 
+#define CLR_INVALID 0xFFFFFFFFL
+// A COLORREF naming an entry of the context's palette, or a colour to match in it.
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000L | (DWORD)(WORD)(i)))
+#define PALETTERGB(r, g, b) (0x02000000L | RGB(r, g, b))
+
 // Raster operations.
 #define SRCCOPY 0x00CC0020L
 #define SRCPAINT 0x00EE0086L
@@ -75,6 +80,12 @@
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
 
 // Background modes, mapping modes.
 #define TRANSPARENT 1
@@ -107,6 +118,7 @@
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+#define DT_RASDISPLAY 1
 #define RC_BITBLT 0x0001
 #define RC_PALETTE 0x0100
 #define RC_DI_BITMAP 0x0080
@@ -295,6 +307,7 @@ int WINAPI GetObject(HGDIOBJ hgdiobj, int cbBuffer, void FAR* lpvObject);
 BOOL WINAPI UnrealizeObject(HGDIOBJ hgdiobj);
 HBRUSH WINAPI CreateSolidBrush(COLORREF clrref);
 HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp);
+HBRUSH WINAPI CreateHatchBrush(int fnStyle, COLORREF clrref);
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH FAR* lplb);
 HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF clrref);
 HPEN WINAPI CreatePenIndirect(const LOGPEN FAR* lplgpn);

@@ -1,34 +1,60 @@
 // GDI's state: every GDI object and device context of the running task.
 //
-// One Gdi lives in the System; the API functions reach it with TheGdi().
+// One Gdi lives in the System; the API functions reach it with TheGdi(). It makes the
+// stock objects (brushes, pens, the default palette, the stock font handles and the 1 x 1
+// monochrome bitmap that memory contexts start with) when it is made; they are never
+// deleted and never listed as alive.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "gdi/dc.h"
+#include "gdi/object.h"
+#include "kernel/handle_table.h"
 #include "kernel/settings.h"
 #include "system.h"
 
 namespace w16::display {
 class Display;
-}
+class Screen;
+}  // namespace w16::display
 
 namespace w16::gdi {
 
 class Gdi {
-public:
+  public:
+    static constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
+
     Gdi(const Settings& settings, display::Display& display);
     ~Gdi();
 
     display::Display& display() { return display_; }
+    display::Screen& screen();
+
+    HandleTable<GdiObject>& objects() { return objects_; }
+    HandleTable<DeviceContext>& dcs() { return dcs_; }
+    // The stock object of an index GetStockObject takes (0 for an index without one),
+    // and the 1 x 1 monochrome bitmap of a fresh memory context.
+    HGDIOBJ stock(int index) const;
+    HBITMAP stockBitmap() const { return stockBitmap_; }
 
     // Lines for what is still alive: GDI objects and device contexts made by the task.
     void ReportLive(std::vector<std::string>& lines) const;
 
-private:
+  private:
+    HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object);
+
     display::Display& display_;
+    HandleTable<GdiObject> objects_{HandleKind::Gdi};
+    HandleTable<DeviceContext> dcs_{HandleKind::Dc};
+    std::array<HGDIOBJ, kStockCount> stock_{};
+    HBITMAP stockBitmap_ = 0;
 };
 
-inline Gdi& TheGdi() { return System::Current().gdi(); }
+inline Gdi& TheGdi() {
+    return System::Current().gdi();
+}
 
 }  // namespace w16::gdi
