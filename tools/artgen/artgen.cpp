@@ -17,7 +17,7 @@ Frames MakeFrames() {
 
 Sprite MakeIconImage() {
     Pose pose = FramePose(0);
-    return Render(BuildFigure(pose), kIconSize, kIconSize, HeadView(pose, kIconSize));
+    return Render(BuildPortrait(pose), kIconSize, kIconSize, HeadView(pose, kIconSize));
 }
 
 std::vector<ArtFile> MakeArtFiles(const Frames& frames) {

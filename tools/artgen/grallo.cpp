@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "tools/artgen/palette.h"
 
@@ -10,6 +11,9 @@ namespace artgen {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+
+// The icon is small: its eye is drawn larger to stay readable.
+constexpr float kPortraitEye = 1.15f;
 
 // Groups: parts of one group meet without a seam; markings name the group they lie on.
 enum Group {
@@ -37,6 +41,7 @@ enum Group {
 
 const std::vector<std::uint8_t> kFur = {kDarkGrey, kLightGrey, kWhite};
 const std::vector<std::uint8_t> kFarFur = {kBlack, kDarkGrey, kLightGrey};
+const std::vector<std::uint8_t> kFarLegFur = {kDarkGrey, kLightGrey};
 const std::vector<std::uint8_t> kPale = {kLightGrey, kWhite};
 const std::vector<std::uint8_t> kTeal = {kDarkCyan, kCyan};
 const std::vector<std::uint8_t> kEarInside = {kDarkRed, kRed};
@@ -66,12 +71,12 @@ struct LegBuild {
     Vec2 hip;
     float upper, lower;  // lengths of thigh and shin
     float rTop, rKnee, rAnkle;
-    Shape top;  // the shoulder or haunch that the leg hangs from
+    std::optional<Shape> top;  // the shoulder or haunch that the leg hangs from
 };
 
 // A two-bone leg reaching from its hip to where its pose puts the foot, with a paw.
 void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<std::uint8_t> ramp,
-            float bias, int group) {
+            float bias, int group, std::uint8_t seamColour) {
     Vec2 ankle{b.hip.x + leg.footDx, kGround - 6 - leg.lift};
     Vec2 d = ankle - b.hip;
     float reach = std::sqrt(d.x * d.x + d.y * d.y);
@@ -81,13 +86,15 @@ void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<s
     float base = std::atan2(d.y, d.x);
     Vec2 knee = b.hip + Vec2{std::cos(base + turn), std::sin(base + turn)} * b.upper;
     Vec2 toe = ankle + Vec2{-3.5f, 2};
-    Part part = MakePart({b.top, Capsule(b.hip, b.rTop, knee, b.rKnee),
-                          Capsule(knee, b.rKnee, ankle, b.rAnkle), Ellipse(toe, 6.5f, 4)},
-                         ramp, group);
+    std::vector<Shape> shapes = {Capsule(b.hip, b.rTop, knee, b.rKnee),
+                                 Capsule(knee, b.rKnee, ankle, b.rAnkle), Ellipse(toe, 6.5f, 4)};
+    if (b.top)
+        shapes.push_back(*b.top);
+    Part part = MakePart(shapes, ramp, group);
     part.blend = 4;
     part.depth = 7;
     part.bias = bias;
-    part.seamColour = kBlack;
+    part.seamColour = seamColour;
     figure.push_back(part);
     Part paw = MakeMarking({Ellipse(toe + Vec2{0, 1}, 8, 5.5f)}, kDark, kPaw, group);
     paw.bias = 0.3f;
@@ -121,7 +128,8 @@ void AddTail(Figure& figure, const Pose& pose) {
         Vec2 ahead = Bezier(p0, p1, pose.tailMid, pose.tailTip, std::min(t + 0.02f, 1.0f)) -
                      Bezier(p0, p1, pose.tailMid, pose.tailTip, t - 0.02f);
         float len = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
-        Vec2 across{-ahead.y / len * 16, ahead.x / len * 16};
+        float reach = radius(t) + 2;
+        Vec2 across{-ahead.y / len * reach, ahead.x / len * reach};
         float half = t == 1.0f ? 11 : 4;
         Part ring =
             MakeMarking({Capsule(c - across, half, c + across, half)}, kTeal, kTailRing, kTail);
@@ -166,6 +174,120 @@ Part MakeTufts(const std::vector<std::pair<Vec2, Vec2>>& tufts, float r,
     return part;
 }
 
+// The hind legs hang from the haunch. Sitting, the thigh rests folded inside the haunch and
+// only the shin lies forward along the ground.
+LegBuild HindLeg(const Pose& pose, bool near) {
+    if (pose.sitting) {
+        Vec2 hip = pose.rump + Vec2{near ? 14.0f : 6.0f, 22};
+        std::optional<Shape> haunch;
+        if (near)
+            haunch = Ellipse(pose.rump + Vec2{-2, 2}, 21, 23, -0.6f);
+        return {hip, 6, 30, 9, 7, 4.5f, haunch};
+    }
+    if (near) {
+        return {pose.rump + Vec2{2, 12},
+                32,
+                35,
+                10,
+                6,
+                4.5f,
+                Ellipse(pose.rump + Vec2{2, 0}, 16, 21, -0.35f)};
+    }
+    return {pose.rump + Vec2{-6, 8}, 33, 35, 10, 6, 4.5f, std::nullopt};
+}
+
+LegBuild ForeLeg(const Pose& pose, bool near) {
+    if (near) {
+        return {
+            pose.chest + Vec2{2, 14}, 32, 35, 9, 6, 4.5f, Ellipse(pose.chest + Vec2{2, 12}, 8, 10)};
+    }
+    return {pose.chest + Vec2{10, 10}, 33, 35, 9, 6, 4.5f, std::nullopt};
+}
+
+Vec2 HeadPoint(const Pose& pose, Vec2 v) {
+    return pose.head + Rotate(v, pose.headTilt);
+}
+
+// Torso and neck, the pale belly and chest, and the stripes on the back.
+void AddBody(Figure& f, const Pose& pose) {
+    auto head = [&](Vec2 v) { return HeadPoint(pose, v); };
+    Vec2 neckBase = pose.chest + Vec2{-6, -10};
+    Part body = MakePart(
+        {Ellipse(pose.chest, 28, 29), Ellipse(pose.rump, 27, 27),
+         Capsule(pose.chest, 25, pose.rump, 25), Capsule(neckBase, 17, head({11, 15}), 14)},
+        kFur, kBody);
+    body.blend = 10;
+    body.depth = 16;
+    f.push_back(body);
+    Vec2 under = (pose.chest + pose.rump) * 0.5f + Vec2{-4, 22};
+    Part belly = MakeMarking(
+        {Ellipse(under, 36, 12, std::atan2(pose.rump.y - pose.chest.y, pose.rump.x - pose.chest.x)),
+         Ellipse(pose.chest + Vec2{-16, 0}, 12, 22, 0.3f)},
+        kPale, kBelly, kBody);
+    belly.bias = 0.35f;
+    f.push_back(belly);
+    Part ruff = MakeTufts({{pose.chest + Vec2{-17, -4}, pose.chest + Vec2{-29, 3}},
+                           {pose.chest + Vec2{-14, 7}, pose.chest + Vec2{-25, 15}}},
+                          7, {kWhite}, kBody);
+    f.push_back(ruff);
+    // Three teal stripes across the back, square to the spine whatever the pose.
+    Vec2 spine = pose.rump - pose.chest;
+    float spineAngle = std::atan2(spine.y, spine.x);
+    Vec2 up = Rotate({0, -1}, spineAngle), back = Rotate({1, 0}, spineAngle);
+    for (int i = 0; i < 3; ++i) {
+        Vec2 top = pose.chest + spine * (0.38f + 0.22f * i) + up * 30;
+        Part stripe =
+            MakeMarking({Capsule(top, 5, top - up * 18 + back * 5, 1.5f)}, kTeal, kStripe, kBody);
+        stripe.bias = -0.3f;
+        f.push_back(stripe);
+    }
+}
+
+// Skull, face and the near ear; the far ear goes behind everything and is added apart.
+void AddHead(Figure& f, const Pose& pose, float eyeScale) {
+    auto head = [&](Vec2 v) { return HeadPoint(pose, v); };
+    Part skull = MakePart({Ellipse(head({0, 0}), 30, 26.5f), Ellipse(head({-4.5f, 11}), 24, 17.5f),
+                           Ellipse(head({-27.5f, 12}), 17.5f, 12.5f, pose.headTilt)},
+                          kFur, kHead);
+    skull.blend = 8;
+    skull.depth = 15;
+    skull.seamColour = kDarkGrey;
+    f.push_back(skull);
+    Part muzzle = MakeMarking({Ellipse(head({-26.5f, 17.5f}), 18.5f, 9.5f, pose.headTilt),
+                               Ellipse(head({4.5f, 22}), 15, 6.5f, pose.headTilt)},
+                              kPale, kMuzzle, kHead);
+    muzzle.bias = 0.3f;
+    f.push_back(muzzle);
+    if (pose.mouthOpen) {
+        Part mouth = MakeMarking({Capsule(head({-37.5f, 16.5f}), 2.7f, head({-24, 20}), 1)},
+                                 {kDarkRed}, kMouth, kMuzzle);
+        mouth.seam = true;
+        f.push_back(mouth);
+    } else {
+        f.push_back(MakeMarking({Capsule(head({-36, 17}), 0.8f, head({-26.5f, 19.3f}), 0.8f)},
+                                {kBlack}, kMouth, kMuzzle));
+    }
+    Part blush = MakeMarking({Ellipse(head({-6, 11}), 6.5f, 3.5f)}, {kRed, kWhite}, kMuzzle, kHead);
+    blush.flat = true;
+    f.push_back(blush);
+    auto eye = [&](Vec2 v) { return head(Vec2{-11, -3.3f} + v * eyeScale); };
+    float e = eyeScale;
+    f.push_back(MakeMarking({Ellipse(eye({0, 0}), 7 * e, 8.8f * e)}, {kBlack}, kEye, kHead));
+    f.push_back(MakeMarking({Ellipse(eye({0, 5.5f}), 5 * e, 3.8f * e)}, {kDarkCyan}, kIris, kEye));
+    f.push_back(
+        MakeMarking({Ellipse(eye({-2.8f, -3.9f}), 2.6f * e, 2.8f * e)}, {kWhite}, kGlint, kEye));
+    Part nose = MakePart({Ellipse(head({-44, 7.7f}), 6, 5, pose.headTilt)}, kDark, kNose);
+    nose.depth = 4;
+    nose.bias = 0.1f;
+    f.push_back(nose);
+
+    AddEar(f, head({9, -19}), head({23, -62}), pose.earSwing, true);
+}
+
+void AddFarEar(Figure& f, const Pose& pose) {
+    AddEar(f, HeadPoint(pose, {-4.5f, -20}), HeadPoint(pose, {-3, -64}), pose.earSwing, false);
+}
+
 }  // namespace
 
 Pose FramePose(int frame) {
@@ -207,10 +329,10 @@ Pose FramePose(int frame) {
             p.head = {60, 62};
             p.foreNear = {0, 0, -1};
             p.foreFar = {6, 0, -1};
-            p.hindNear = {-26, 0, -1};
-            p.hindFar = {-30, 0, -1};
-            p.tailMid = {190, 180};
-            p.tailTip = {152, 182};
+            p.hindNear = {-34, 0, -1};
+            p.hindFar = {-34, 0, -1};
+            p.tailMid = {178, 188};
+            p.tailTip = {188, 170};
             p.sitting = true;
             break;
         case 3:  // stride, far foreleg forward, ears pricked
@@ -247,95 +369,22 @@ Pose FramePose(int frame) {
 
 Figure BuildFigure(const Pose& pose) {
     Figure f;
-    auto head = [&](Vec2 v) { return pose.head + Rotate(v, pose.headTilt); };
-
-    AddEar(f, head({-4.5f, -20}), head({-3, -64}), pose.earSwing, false);
+    AddFarEar(f, pose);
     AddTail(f, pose);
+    // The far legs are a shade darker than the near ones and outlined against them.
+    AddLeg(f, ForeLeg(pose, false), pose.foreFar, kFarLegFur, -0.12f, kFarLeg, kBlack);
+    AddLeg(f, HindLeg(pose, false), pose.hindFar, kFarLegFur, -0.12f, kFarLeg, kBlack);
+    AddBody(f, pose);
+    AddHead(f, pose, 1);
+    AddLeg(f, HindLeg(pose, true), pose.hindNear, kFur, 0, kNearHindLeg, kDarkGrey);
+    AddLeg(f, ForeLeg(pose, true), pose.foreNear, kFur, 0, kNearForeLeg, kDarkGrey);
+    return f;
+}
 
-    float legBias = -0.1f;
-    LegBuild foreFar{pose.chest + Vec2{10, 10}, 33, 35, 9, 6, 4.5f, Ellipse(pose.chest, 1, 1)};
-    LegBuild hindFar{pose.rump + Vec2{-6, 8}, 33, 35, 10, 6, 4.5f, Ellipse(pose.rump, 1, 1)};
-    if (pose.sitting)
-        hindFar.hip = pose.rump + Vec2{-8, 10};
-    AddLeg(f, foreFar, pose.foreFar, kFarFur, legBias, kFarLeg);
-    AddLeg(f, hindFar, pose.hindFar, kFarFur, legBias, kFarLeg);
-
-    Vec2 neckBase = pose.chest + Vec2{-6, -10};
-    Part body = MakePart(
-        {Ellipse(pose.chest, 28, 29), Ellipse(pose.rump, 27, 27),
-         Capsule(pose.chest, 25, pose.rump, 25), Capsule(neckBase, 17, head({11, 15}), 14)},
-        kFur, kBody);
-    body.blend = 10;
-    body.depth = 16;
-    f.push_back(body);
-    Vec2 under = (pose.chest + pose.rump) * 0.5f + Vec2{-4, 22};
-    Part belly = MakeMarking(
-        {Ellipse(under, 36, 12, std::atan2(pose.rump.y - pose.chest.y, pose.rump.x - pose.chest.x)),
-         Ellipse(pose.chest + Vec2{-16, 0}, 12, 22, 0.3f)},
-        kPale, kBelly, kBody);
-    belly.bias = 0.35f;
-    f.push_back(belly);
-    Part ruff = MakeTufts({{pose.chest + Vec2{-17, -4}, pose.chest + Vec2{-29, 3}},
-                           {pose.chest + Vec2{-14, 7}, pose.chest + Vec2{-25, 15}}},
-                          7, kPale, kBody);
-    ruff.bias = 0.3f;
-    f.push_back(ruff);
-    for (int i = 0; i < 3; ++i) {
-        Vec2 top = pose.chest + (pose.rump - pose.chest) * (0.38f + 0.22f * i) + Vec2{0, -30};
-        Part stripe =
-            MakeMarking({Capsule(top, 5, top + Vec2{5, 18}, 1.5f)}, kTeal, kStripe, kBody);
-        stripe.bias = -0.3f;
-        f.push_back(stripe);
-    }
-
-    Part skull = MakePart({Ellipse(head({0, 0}), 30, 26.5f), Ellipse(head({-4.5f, 11}), 24, 17.5f),
-                           Ellipse(head({-27.5f, 12}), 17.5f, 12.5f, pose.headTilt)},
-                          kFur, kHead);
-    skull.blend = 8;
-    skull.depth = 15;
-    skull.seamColour = kDarkGrey;
-    f.push_back(skull);
-    Part muzzle = MakeMarking({Ellipse(head({-26.5f, 17.5f}), 18.5f, 9.5f, pose.headTilt),
-                               Ellipse(head({4.5f, 22}), 15, 6.5f, pose.headTilt)},
-                              kPale, kMuzzle, kHead);
-    muzzle.bias = 0.3f;
-    f.push_back(muzzle);
-    if (pose.mouthOpen) {
-        Part mouth = MakeMarking({Capsule(head({-37.5f, 16.5f}), 2.7f, head({-24, 20}), 1)},
-                                 {kDarkRed}, kMouth, kMuzzle);
-        mouth.seam = true;
-        f.push_back(mouth);
-    } else {
-        f.push_back(MakeMarking({Capsule(head({-36, 17}), 0.8f, head({-26.5f, 19.3f}), 0.8f)},
-                                {kBlack}, kMouth, kMuzzle));
-    }
-    f.push_back(MakeMarking({Ellipse(head({-11, -3.3f}), 7, 8.8f)}, {kBlack}, kEye, kHead));
-    f.push_back(MakeMarking({Ellipse(head({-11, 2.2f}), 5, 3.8f)}, {kDarkCyan}, kIris, kEye));
-    f.push_back(MakeMarking({Ellipse(head({-13.8f, -7.2f}), 2.6f, 2.8f)}, {kWhite}, kGlint, kEye));
-    Part nose = MakePart({Ellipse(head({-44, 7.7f}), 6, 5, pose.headTilt)}, kDark, kNose);
-    nose.depth = 4;
-    nose.bias = 0.1f;
-    f.push_back(nose);
-
-    AddEar(f, head({9, -19}), head({23, -62}), pose.earSwing, true);
-
-    LegBuild hindNear{pose.rump + Vec2{2, 12},
-                      32,
-                      35,
-                      10,
-                      6,
-                      4.5f,
-                      Ellipse(pose.rump + Vec2{2, 0}, 16, 21, -0.35f)};
-    LegBuild foreNear{
-        pose.chest + Vec2{2, 14}, 32, 35, 9, 6, 4.5f, Ellipse(pose.chest + Vec2{2, 12}, 8, 10)};
-    if (pose.sitting)
-        hindNear.top = Ellipse(pose.rump + Vec2{-2, 4}, 20, 22, -0.6f);
-    AddLeg(f, hindNear, pose.hindNear, kFur, 0, kNearHindLeg);
-    AddLeg(f, foreNear, pose.foreNear, kFur, 0, kNearForeLeg);
-    for (Part& part : f) {
-        if (part.group == kNearHindLeg || part.group == kNearForeLeg)
-            part.seamColour = kDarkGrey;
-    }
+Figure BuildPortrait(const Pose& pose) {
+    Figure f;
+    AddFarEar(f, pose);
+    AddHead(f, pose, kPortraitEye);
     return f;
 }
 
@@ -348,10 +397,13 @@ View FrameView() {
 }
 
 View HeadView(const Pose& pose, int size) {
-    const float kSpan = 92;
+    // The head from the nose to the back of the skull and from the ear tips to the jaw.
+    const float kSpan = 102;
+    const Vec2 kCentre{-10, -19};
     View v;
     v.scale = size / kSpan;
-    v.origin = pose.head + Vec2{-48, -62};
+    v.origin = pose.head + kCentre - Vec2{kSpan / 2, kSpan / 2};
+    v.dither = false;
     return v;
 }
 

@@ -46,7 +46,10 @@ Figure BuildFigure(const Pose& pose);
 // stays where it is, so that ears, nose and tail keep clear of the frame's edges.
 View FrameView();
 
-// The icon's view of the figure: the head, fitted to a square of `size` pixels.
+// The head alone, for the icon.
+Figure BuildPortrait(const Pose& pose);
+
+// The icon's view of the portrait: the head fitted to a square of `size` pixels.
 View HeadView(const Pose& pose, int size);
 
 }  // namespace artgen

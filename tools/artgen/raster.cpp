@@ -72,13 +72,15 @@ float CushionLight(const Part& part, Vec2 p, float d) {
 
 // A light level as a palette colour: the ramp's colours, with a narrow band of checker
 // between each two so that the dither softens the step without covering the surface.
-std::uint8_t Shade(const std::vector<std::uint8_t>& ramp, float light, int x, int y) {
+std::uint8_t Shade(const std::vector<std::uint8_t>& ramp, float light, bool dither, int x, int y) {
     int n = static_cast<int>(ramp.size());
     if (n == 1)
         return ramp[0];
     float q = std::clamp(light, 0.0f, 1.0f) * (n - 1);
     int low = std::min(static_cast<int>(q), n - 2);
     float frac = q - low;
+    if (!dither)
+        return ramp[frac < 0.5f ? low : low + 1];
     if (frac < 0.38f)
         return ramp[low];
     if (frac > 0.62f)
@@ -175,7 +177,8 @@ Sprite Render(const Figure& figure, int width, int height, const View& view) {
                 if (part.clip < 0)
                     light[i] = CushionLight(part, p, d);
                 top[i] = k;
-                colour[i] = Shade(part.ramp, light[i] + part.bias, x, y);
+                colour[i] =
+                    Shade(part.ramp, (part.flat ? 0.5f : light[i]) + part.bias, view.dither, x, y);
             }
         }
     }

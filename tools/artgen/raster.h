@@ -47,6 +47,7 @@ struct Part {
     std::vector<std::uint8_t> ramp;  // palette indices, darkest first
     float bias = 0;                  // added to the light level before choosing a colour
     float depth = 8;                 // distance from the edge over which the surface rounds
+    bool flat = false;               // lit evenly at 0.5 + bias: one colour or one checker
     int group = 0;                   // parts of one group meet without a seam
     int clip = -1;                   // >= 0: a marking, drawn only over that group
     bool seam = true;                // edge drawn in seamColour over parts of other groups
@@ -55,10 +56,12 @@ struct Part {
 
 using Figure = std::vector<Part>;
 
-// Which frame point a pixel shows: origin + (pixel + 0.5) / scale.
+// Which frame point a pixel shows: origin + (pixel + 0.5) / scale. Small pictures are
+// drawn without the checker between colours, which at that size is only noise.
 struct View {
     float scale = 1;
     Vec2 origin;
+    bool dither = true;
 };
 
 // Palette-indexed picture with its coverage, rows top-down.

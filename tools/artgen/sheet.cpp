@@ -26,7 +26,7 @@ const std::uint8_t kGlyphs[][5] = {
     {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7},
 };
 
-void DrawLabel(Canvas& c, int x, int y, const std::string& text) {
+void DrawLabel(Canvas& c, int x, int y, const std::string& text, Rgb ink) {
     for (char ch : text) {
         int g = 0;
         while (kGlyphChars[g] != ch) ++g;
@@ -34,7 +34,7 @@ void DrawLabel(Canvas& c, int x, int y, const std::string& text) {
             for (int col = 0; col < 3; ++col) {
                 if (!(kGlyphs[g][row] & (4 >> col)))
                     continue;
-                for (int k = 0; k < 4; ++k) c.At(x + col * 2 + k % 2, y + row * 2 + k / 2) = {};
+                for (int k = 0; k < 4; ++k) c.At(x + col * 2 + k % 2, y + row * 2 + k / 2) = ink;
             }
         }
         x += 8;
@@ -97,11 +97,13 @@ bool WriteSheet(const std::filesystem::path& path, const Frames& frames, Rgb bac
                 std::string& error) {
     Canvas c{kGap + kFrameCount * kCell, kGap + 2 * (kLabel + kCell), {}};
     c.pixels.assign(c.width * c.height, background);
+    bool dark = background.r + background.g + background.b < 3 * 0x60;
+    Rgb ink = dark ? Rgb{0xFF, 0xFF, 0xFF} : Rgb{0, 0, 0};
     for (int row = 0; row < 2; ++row) {
         const auto& sprites = row == 0 ? frames.left : frames.right;
         for (int f = 0; f < kFrameCount; ++f) {
             int x = kGap + f * kCell, y = kGap + row * (kLabel + kCell);
-            DrawLabel(c, x, y, (row == 0 ? "L" : "R") + std::to_string(f));
+            DrawLabel(c, x, y, (row == 0 ? "L" : "R") + std::to_string(f), ink);
             Compose(c, x, y + kLabel, sprites[f]);
         }
     }
