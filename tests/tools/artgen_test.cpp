@@ -121,10 +121,10 @@ TEST_P(ArtFrames, ImageIsBlackAroundACleanMask) {
                 bool nearEdge = std::min({x, y, kSize - 1 - x, kSize - 1 - y}) < 4;
                 if (frame.Animal(x, y)) {
                     ++area;
-                    strays += n == 0;
+                    strays += n <= 1;  // a speck or a one-pixel spur
                     edge += nearEdge;
                 } else {
-                    holes += n == 4;
+                    holes += n >= 3;  // a one-pixel hole or notch
                     coloured += frame.Colour(x, y) != 0;
                 }
             }

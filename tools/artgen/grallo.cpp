@@ -34,6 +34,7 @@ enum Group {
     kNose,
     kNearEar,
     kNearEarInside,
+    kEarHair,
     kNearHindLeg,
     kNearForeLeg,
     kPaw,
@@ -101,35 +102,40 @@ void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<s
     figure.push_back(paw);
 }
 
-// Point t (0..1) of the cubic curve p0..p3.
-Vec2 Bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float t) {
-    float u = 1 - t;
-    return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
-}
+// A cubic curve, along which the tail is laid.
+struct Curve {
+    Vec2 p0, p1, p2, p3;
+
+    Vec2 At(float t) const {
+        float u = 1 - t;
+        return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+    }
+    // Unit vector across the curve at t, to its left when walking from p0.
+    Vec2 Across(float t) const {
+        Vec2 ahead = At(std::min(t + 0.02f, 1.0f)) - At(std::max(t - 0.02f, 0.0f));
+        float len = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
+        return {ahead.y / len, -ahead.x / len};
+    }
+};
 
 void AddTail(Figure& figure, const Pose& pose) {
-    Vec2 p0 = pose.rump + Vec2{12, -12}, p1 = pose.rump + Vec2{40, -8};
+    Curve curve{pose.rump + Vec2{12, -12}, pose.rump + Vec2{40, -8}, pose.tailMid, pose.tailTip};
     const int kSegments = 24;
     // Slim where it leaves the rump, bushy in the middle, a rounded tip.
     auto radius = [](float t) { return 5 + 10 * std::sin(kPi * std::pow(t, 0.8f) * 0.82f + 0.1f); };
     std::vector<Shape> tail;
     for (int i = 0; i < kSegments; ++i) {
         float t0 = float(i) / kSegments, t1 = float(i + 1) / kSegments;
-        tail.push_back(Capsule(Bezier(p0, p1, pose.tailMid, pose.tailTip, t0), radius(t0),
-                               Bezier(p0, p1, pose.tailMid, pose.tailTip, t1), radius(t1)));
+        tail.push_back(Capsule(curve.At(t0), radius(t0), curve.At(t1), radius(t1)));
     }
     Part part = MakePart(tail, kFur, kTail);
+    part.blend = 3;
     part.depth = 9;
     part.seamColour = kDarkGrey;
     figure.push_back(part);
     // Teal rings across the tail, the last one its tip.
     for (float t : {0.42f, 0.66f, 1.0f}) {
-        Vec2 c = Bezier(p0, p1, pose.tailMid, pose.tailTip, t);
-        Vec2 ahead = Bezier(p0, p1, pose.tailMid, pose.tailTip, std::min(t + 0.02f, 1.0f)) -
-                     Bezier(p0, p1, pose.tailMid, pose.tailTip, t - 0.02f);
-        float len = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
-        float reach = radius(t) + 2;
-        Vec2 across{-ahead.y / len * reach, ahead.x / len * reach};
+        Vec2 c = curve.At(t), across = curve.Across(t) * (radius(t) + 2);
         float half = t == 1.0f ? 11 : 4;
         Part ring =
             MakeMarking({Capsule(c - across, half, c + across, half)}, kTeal, kTailRing, kTail);
@@ -161,6 +167,17 @@ void AddEar(Figure& figure, Vec2 base, Vec2 tip, float swing, bool near) {
     inside.blend = 3;
     inside.bias = near ? 0.05f : -0.3f;
     figure.push_back(inside);
+    if (!near)
+        return;
+    // Pale hairs growing from the bottom of the ear over its red inside.
+    std::vector<Shape> hairs;
+    for (float k : {-1.0f, 0.0f, 1.0f}) {
+        Vec2 root = base + axis * 0.12f + toFront * (0.4f + 0.8f * k);
+        hairs.push_back(Capsule(root, 1.6f, root + Rotate(axis, 0.12f * k) * 0.3f, 0.4f));
+    }
+    Part fluff = MakeMarking(hairs, {kLightGrey, kWhite}, kEarHair, kNearEarInside);
+    fluff.bias = 0.2f;
+    figure.push_back(fluff);
 }
 
 // Pointed tufts of fur, each from its root (radius r) to its tip.
@@ -276,9 +293,11 @@ void AddHead(Figure& f, const Pose& pose, float eyeScale) {
     f.push_back(MakeMarking({Ellipse(eye({0, 5.5f}), 5 * e, 3.8f * e)}, {kDarkCyan}, kIris, kEye));
     f.push_back(
         MakeMarking({Ellipse(eye({-2.8f, -3.9f}), 2.6f * e, 2.8f * e)}, {kWhite}, kGlint, kEye));
+    f.push_back(
+        MakeMarking({Ellipse(eye({2.8f, 4.2f}), 1.5f * e, 1.5f * e)}, {kWhite}, kGlint, kIris));
     Part nose = MakePart({Ellipse(head({-44, 7.7f}), 6, 5, pose.headTilt)}, kDark, kNose);
     nose.depth = 4;
-    nose.bias = 0.1f;
+    nose.bias = -0.2f;
     f.push_back(nose);
 
     AddEar(f, head({9, -19}), head({23, -62}), pose.earSwing, true);

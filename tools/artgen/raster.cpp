@@ -99,24 +99,28 @@ int CountOpaqueNeighbours(const std::vector<int>& top, int w, int h, int x, int 
     return n;
 }
 
-// Closes one-pixel holes and drops pixels that touch the figure only at a corner, until
-// the silhouette has neither.
+// Closes one-pixel holes and notches (a gap with three sides on the figure) and drops
+// one-pixel spurs and specks (at most one side on the figure), until the silhouette has
+// none: each of them would otherwise be drawn as a lone blot of outline. Both rules only
+// shrink the boundary, so a few passes settle it; the cap is a guard.
 void CleanSilhouette(std::vector<int>& top, int w, int h) {
-    for (bool changed = true; changed;) {
-        changed = false;
+    for (int pass = 0; pass < 64; ++pass) {
+        bool changed = false;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 int& t = top[y * w + x];
                 int n = CountOpaqueNeighbours(top, w, h, x, y);
-                if (t == kNone && n == 4) {
+                if (t == kNone && n >= 3) {
                     t = kFiller;
                     changed = true;
-                } else if (t != kNone && n == 0) {
+                } else if (t != kNone && n <= 1) {
                     t = kNone;
                     changed = true;
                 }
             }
         }
+        if (!changed)
+            return;
     }
 }
 
