@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kernel/kernel_state.h"
 #include "kernel/settings.h"
 
 namespace w16::display {
@@ -28,22 +29,30 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     if (driver_) {
         size = driver_->Open(request, error_);
         if (size.cx <= 0 || size.cy <= 0) {
-            if (error_.empty()) error_ = "the display driver could not open a screen";
+            if (error_.empty())
+                error_ = "the display driver could not open a screen";
             size = request.size;
         } else {
             desktop = driver_->Desktop();
         }
     }
-    if (!desktop && !settings.desktop.empty()) desktop = ReadPng(settings.desktop);
+    if (!desktop && !settings.desktop.empty())
+        desktop = ReadPng(settings.desktop);
     screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
-    if (desktop) Paint(*screen_, *desktop);
+    if (desktop)
+        Paint(*screen_, *desktop);
     screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
+    // The driver waits on the platform's clock, which the kernel (made first) owns.
+    if (driver_)
+        driver_->Attach(*screen_, kernel::TheKernel().clock());
 }
 
 void Display::Present() {
-    if (!screen_->HasDirty()) return;
+    if (!screen_->HasDirty())
+        return;
     auto dirty = screen_->TakeDirty();
-    if (driver_) driver_->Present(*screen_, dirty);
+    if (driver_)
+        driver_->Present(*screen_, dirty);
 }
 
 }  // namespace w16::display

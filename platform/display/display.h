@@ -18,7 +18,7 @@ namespace w16::display {
 inline constexpr uint32_t kDesktopColour = 0xC0C0C0;
 
 class Display {
-public:
+  public:
     Display(const Settings& settings, std::unique_ptr<Driver> driver, const ScreenRequest& request);
 
     // False when the driver could not open its screen; error() says why.
@@ -32,7 +32,7 @@ public:
     // Hands the screen's changed rectangles to the driver.
     void Present();
 
-private:
+  private:
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<Screen> screen_;
     std::string error_;
@@ -40,7 +40,8 @@ private:
 
 // Reads a PNG file into a picture; nullopt when it cannot be read.
 std::optional<Picture> ReadPng(const std::string& path);
-// Writes the screen (or a part of it) as a PNG file; false when it cannot be written.
+// Writes the screen as a PNG file; false when it cannot be written, and then no file is
+// left half-written.
 bool WritePng(const Screen& screen, const std::string& path);
 
 }  // namespace w16::display

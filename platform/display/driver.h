@@ -8,6 +8,7 @@
 // SDL.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,9 +37,9 @@ struct Picture {
 };
 
 struct ScreenRequest {
-    SIZE size{0, 0};         // the screen wanted when not full screen; 0 x 0: the settings'
-    bool fullScreen = false; // cover the monitor at its own resolution (a running saver)
-    std::string title;       // the window's title where there is one
+    SIZE size{0, 0};          // the screen wanted when not full screen; 0 x 0: the settings'
+    bool fullScreen = false;  // cover the monitor at its own resolution (a running saver)
+    std::string title;        // the window's title where there is one
 };
 
 enum class InputKind {
@@ -61,7 +62,7 @@ struct InputEvent {
 };
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
 
     // Opens the screen. Returns its size in pixels (the monitor's when full screen), or
@@ -74,22 +75,54 @@ public:
     virtual void Present(const Screen& screen, std::span<const RECT> dirty) = 0;
     // Waits until input arrives (returned) or the platform clock reaches `deadline`
     // (Clock::Millis scale; none: no timer is due). Returns nullopt on time-out, and also
-    // once the run has ended (see Ended).
+    // once the run has ended (see Ended). A deadline at or before now is a poll: it
+    // returns input already there and lets no time pass. Call it with the real next
+    // deadline when there is nothing to do, so that an idle program sleeps.
     virtual std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) = 0;
     // The run has ended from outside and no input will ever come again: the headless
-    // script is used up. The task then ends with EndStatus().
-    virtual bool Ended() const { return false; }
-    virtual int EndStatus() const { return 124; }
+    // script is used up (status 124), or the task was asked to end (SIGTERM, status
+    // 143). The task then ends with EndStatus(); whoever waits checks it after every Wait.
+    virtual bool Ended() const { return terminateRequested(); }
+    virtual int EndStatus() const {
+        return terminateRequested() ? kTerminatedStatus : kScriptEndStatus;
+    }
 
+    // Asks the task to end: safe from any thread and from a signal watcher. From then on
+    // every Wait returns a Terminate event at once, and Ended() is true.
+    virtual void RequestTerminate() { terminate_ = true; }
+    bool terminateRequested() const { return terminate_; }
+
+    // The Display hands over the screen once it exists, and the platform's clock: the one
+    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver.
+    void Attach(const Screen& screen, kernel::Clock& clock) {
+        screen_ = &screen;
+        clock_ = &clock;
+    }
+
+    // Where the pointer is as far as the driver knows; right after Open, where it starts,
+    // which is where USER's cursor starts too. Its arrival there is not a movement.
+    virtual POINT Pointer() const { return POINT{0, 0}; }
     virtual void ShowCursor(bool visible) = 0;
     // Moves the real pointer; the movement is not reported back as input.
     virtual void WarpCursor(POINT to) = 0;
     // Keeps the keyboard and the mouse to the program's window (a protected saver).
     virtual void GrabInput(bool grab) = 0;
+
+    static constexpr int kScriptEndStatus = 124;   // the headless script was used up
+    static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
+
+  protected:
+    const Screen* screen_ = nullptr;
+    kernel::Clock* clock_ = nullptr;
+
+  private:
+    std::atomic<bool> terminate_ = false;
 };
 
-// The driver that W16_DRIVER names, or the default where a display exists. Null with
-// `error` set when none can be had.
+// The driver that W16_DRIVER names ("headless" or "sdl"), or where it is empty, sdl when
+// a display exists (DISPLAY or WAYLAND_DISPLAY set and SDL opens its video). Null with
+// `error` set when none can be had, or when the headless input script is malformed.
+// `clock` is the clock the driver waits on until the Display attaches the platform's.
 std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,
                                      std::string& error);
 

@@ -1,6 +1,7 @@
 // Reading and writing PNG pictures: the headless desktop, snapshots of the screen.
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "display/display.h"
@@ -11,7 +12,8 @@ std::optional<Picture> ReadPng(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return std::nullopt;
     // A picture larger than a 16-bit screen could ever show is refused rather than read.
     if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
         png_image_free(&image);
@@ -40,7 +42,18 @@ bool WritePng(const Screen& screen, const std::string& path) {
     // The screen's unused top byte is 0; the file must be opaque.
     std::vector<uint32_t> opaque(screen.Pixels().begin(), screen.Pixels().end());
     for (auto& pixel : opaque) pixel |= 0xFF000000;
-    return png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
+    // Written beside the target and renamed over it, so a failed write leaves no
+    // half-written file.
+    std::string temporary = path + ".partial";
+    if (!png_image_write_to_file(&image, temporary.c_str(), 0, opaque.data(), 0, nullptr)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace w16::display

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     std::string warnings;
     w16::Settings settings = w16::Settings::FromEnvironment(&warnings);
-    if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
+    if (!warnings.empty())
+        std::fputs(warnings.c_str(), stderr);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, arguments);
 }

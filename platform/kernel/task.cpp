@@ -1,9 +1,25 @@
 // Task start-up: a fresh platform, the module's instance, the command line, WINMAIN.
 #include "kernel/task.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "display/display.h"
+#include "kernel/kernel_state.h"
 #include "system.h"
+#include "user/user.h"
 
 namespace w16::kernel {
 namespace {
@@ -11,24 +27,166 @@ namespace {
 std::string JoinArguments(const std::vector<std::string>& arguments) {
     std::string line;
     for (const auto& argument : arguments) {
-        if (!line.empty()) line += ' ';
+        if (!line.empty())
+            line += ' ';
         line += argument;
     }
     return line;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// The platform launches a screen saver (a module whose description starts "SCRNSAVE")
+// given "/s", "-s" or "s" full screen; every other run gets a window.
+display::ScreenRequest RequestFor(const ModuleImage& image, const std::string& commandLine) {
+    display::ScreenRequest request;
+    std::string description = image.description ? image.description : "";
+    bool saver = description.rfind("SCRNSAVE", 0) == 0;
+    request.fullScreen =
+        saver && (EqualsIgnoringCase(commandLine, "/s") || EqualsIgnoringCase(commandLine, "-s") ||
+                  EqualsIgnoringCase(commandLine, "s"));
+    request.title = description.empty() ? std::string(image.name ? image.name : "") : description;
+    return request;
+}
+
+// The per-user lock that tells whether another copy of a module runs: an exclusive flock
+// on <runtime directory>/<module name>.lock, held for the whole run. The lock goes with
+// the process, so a copy that crashed never blocks the next one.
+class InstanceLock {
+  public:
+    InstanceLock(const std::string& runtimeDir, const char* moduleName) {
+        ::mkdir(runtimeDir.c_str(), 0700);
+        std::string path =
+            runtimeDir + "/" + (moduleName && *moduleName ? moduleName : "TASK") + ".lock";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            // Without a lock file the copy runs as the only one: refusing to start would
+            // be worse than a second saver.
+            std::fprintf(stderr, "w16: cannot open the instance lock '%s': %s\n", path.c_str(),
+                         std::strerror(errno));
+            return;
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            otherCopyRuns_ = errno == EWOULDBLOCK;
+    }
+    ~InstanceLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    bool otherCopyRuns() const { return otherCopyRuns_; }
+
+  private:
+    int fd_ = -1;
+    bool otherCopyRuns_ = false;
+};
+
+// SIGTERM during the run: a thread of its own takes the signal (blocked everywhere else)
+// and asks the driver to end the task, which wakes a Wait that sleeps. The program's
+// thread never runs code from a signal handler.
+class TerminateWatcher {
+  public:
+    TerminateWatcher() {
+        sigemptyset(&terms_);
+        sigaddset(&terms_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &terms_, &previous_);
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~TerminateWatcher() {
+        stopping_ = true;
+        pthread_kill(thread_.native_handle(), SIGTERM);
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    TerminateWatcher(const TerminateWatcher&) = delete;
+    TerminateWatcher& operator=(const TerminateWatcher&) = delete;
+
+    // The driver to tell, for as long as the returned guard lives.
+    auto Watch(display::Driver& driver) {
+        SetDriver(&driver);
+        auto forget = [this](TerminateWatcher*) { SetDriver(nullptr); };
+        return std::unique_ptr<TerminateWatcher, decltype(forget)>(this, forget);
+    }
+
+  private:
+    void SetDriver(display::Driver* driver) {
+        std::lock_guard hold(mutex_);
+        driver_ = driver;
+        if (signalled_ && driver_)
+            driver_->RequestTerminate();
+    }
+
+    void Watch() {
+        int signal = 0;
+        while (sigwait(&terms_, &signal) == 0 && !stopping_) {
+            std::lock_guard hold(mutex_);
+            signalled_ = true;
+            if (driver_)
+                driver_->RequestTerminate();
+        }
+    }
+
+    sigset_t terms_;
+    sigset_t previous_;
+    std::atomic<bool> stopping_ = false;
+    std::mutex mutex_;
+    bool signalled_ = false;
+    display::Driver* driver_ = nullptr;
+    std::thread thread_;
+};
+
+// The status of a run that could not start: no display, a malformed input script, a
+// module that cannot be loaded. Distinct from every status a program returns here.
+constexpr int kStartFailedStatus = 2;
+
+int StartFailed(const std::string& error) {
+    std::fprintf(stderr, "w16: %s\n", error.c_str());
+    return kStartFailedStatus;
+}
+
+void WriteSnapshot(System& system, const std::string& path) {
+    if (path.empty())
+        return;
+    if (!display::WritePng(system.display().screen(), path)) {
+        std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s'\n", path.c_str());
+    }
 }
 
 }  // namespace
 
 int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winMain,
             const std::vector<std::string>& arguments) {
-    System system(settings);
+    TerminateWatcher watcher;
+    std::string error;
+    // The driver waits on this clock only until the display attaches the kernel's own.
+    Clock startClock = Clock::Real();
+    auto driver = display::CreateDriver(settings, startClock, error);
+    if (!driver)
+        return StartFailed(error);
     std::string commandLine = JoinArguments(arguments);
+    System system(settings, std::move(driver), RequestFor(image, commandLine));
+    if (!system.display().ok())
+        return StartFailed(system.display().error());
+    auto watching = watcher.Watch(*system.display().driver());
+    HINSTANCE instance = TheKernel().modules().Load(image);
+    if (!instance)
+        return StartFailed(std::string("cannot load the module ") + image.name);
+    InstanceLock lock(settings.runtimeDir, image.name);
+    // The other copy's instance: every copy loads its module as the same first handle.
+    HINSTANCE previous = lock.otherCopyRuns() ? instance : 0;
+    int status;
     try {
-        return winMain(0, 0, commandLine.data(), 1);
+        status = winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
     } catch (const TaskEnded& ended) {
         system.SkipExitReport();
-        return ended.status;
+        status = ended.status;
     }
+    WriteSnapshot(system, settings.snapshot);
+    return status;
 }
 
 }  // namespace w16::kernel

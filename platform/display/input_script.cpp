@@ -1,0 +1,264 @@
+// Parsing the headless input script into steps and events.
+#include "display/input_script.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "display/keys.h"
+#include "user/user.h"
+
+namespace w16::display {
+namespace {
+
+// A script read from a file is bounded, so a wrong path to a huge file fails cleanly.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
+std::string_view Trim(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::optional<int64_t> ParseInteger(std::string_view text, int64_t min, int64_t max) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 12)
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+InputEvent Key(InputKind kind, WORD virtualKey) {
+    InputEvent event;
+    event.kind = kind;
+    event.virtualKey = virtualKey;
+    return event;
+}
+
+// One step's text turned into a step, or a reason why it cannot be.
+class StepParser {
+  public:
+    explicit StepParser(std::string_view text) {
+        auto blank = text.find_first_of(" \t");
+        verb_ = Lower(text.substr(0, blank));
+        if (blank != std::string_view::npos)
+            rest_ = Trim(text.substr(blank + 1));
+        // type keeps its text as written after the one blank that ends the verb.
+        if (blank != std::string_view::npos)
+            raw_ = text.substr(blank + 1);
+    }
+
+    std::optional<ScriptStep> Parse(std::string& reason) {
+        if (verb_ == "wait")
+            return ParseWait(reason);
+        if (verb_ == "key" || verb_ == "down" || verb_ == "up")
+            return ParseKey(reason);
+        if (verb_ == "type")
+            return ParseType(reason);
+        if (verb_ == "move")
+            return ParseMove(reason);
+        if (verb_ == "click")
+            return Click(MouseButton::Left, reason);
+        if (verb_ == "rclick")
+            return Click(MouseButton::Right, reason);
+        if (verb_ == "mclick")
+            return Click(MouseButton::Middle, reason);
+        if (verb_ == "snapshot")
+            return ParseSnapshot(reason);
+        reason = "unknown step '" + verb_ + "'";
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<ScriptStep> ParseWait(std::string& reason) {
+        auto millis = ParseInteger(rest_, 0, 0xFFFFFFFFll);
+        if (!millis) {
+            reason = "wait needs milliseconds from 0 to 4294967295";
+            return std::nullopt;
+        }
+        ScriptStep step;
+        step.kind = StepKind::Wait;
+        step.millis = static_cast<uint64_t>(*millis);
+        return step;
+    }
+
+    std::optional<ScriptStep> ParseKey(std::string& reason) {
+        if (rest_.empty()) {
+            reason = verb_ + " needs a key name";
+            return std::nullopt;
+        }
+        std::vector<WORD> keys;  // modifiers first, the key last
+        std::string_view names = rest_;
+        for (;;) {
+            auto plus = names.find('+');
+            std::string_view name = Trim(names.substr(0, plus));
+            auto virtualKey = VirtualKeyOfName(name);
+            if (!virtualKey) {
+                reason = "unknown key name '" + std::string(name) + "'";
+                return std::nullopt;
+            }
+            bool last = plus == std::string_view::npos;
+            if (!last && *virtualKey != VK_SHIFT && *virtualKey != VK_CONTROL &&
+                *virtualKey != VK_MENU) {
+                reason = "'" + std::string(name) + "' is not a modifier (shift, ctrl, alt)";
+                return std::nullopt;
+            }
+            keys.push_back(*virtualKey);
+            if (last)
+                break;
+            names.remove_prefix(plus + 1);
+        }
+        ScriptStep step;
+        if (verb_ != "up") {
+            for (WORD key : keys) step.events.push_back(Key(InputKind::KeyDown, key));
+        }
+        if (verb_ != "down") {
+            for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+                step.events.push_back(Key(InputKind::KeyUp, *it));
+            }
+        }
+        return step;
+    }
+
+    std::optional<ScriptStep> ParseType(std::string& reason) {
+        if (raw_.empty()) {
+            reason = "type needs text";
+            return std::nullopt;
+        }
+        ScriptStep step;
+        for (char c : raw_) {
+            auto key = KeyOfCharacter(c);
+            if (!key) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+                reason = std::string("no key types the character ") + code;
+                return std::nullopt;
+            }
+            if (key->shift)
+                step.events.push_back(Key(InputKind::KeyDown, VK_SHIFT));
+            step.events.push_back(Key(InputKind::KeyDown, key->virtualKey));
+            step.events.push_back(Key(InputKind::KeyUp, key->virtualKey));
+            if (key->shift)
+                step.events.push_back(Key(InputKind::KeyUp, VK_SHIFT));
+        }
+        return step;
+    }
+
+    std::optional<ScriptStep> ParseMove(std::string& reason) {
+        std::istringstream words{std::string(rest_)};
+        std::string x, y, extra;
+        words >> x >> y >> extra;
+        auto px = ParseInteger(x, -32768, 32767);
+        auto py = ParseInteger(y, -32768, 32767);
+        if (!px || !py || !extra.empty()) {
+            reason = "move needs two coordinates X Y from -32768 to 32767";
+            return std::nullopt;
+        }
+        InputEvent event;
+        event.kind = InputKind::MouseMove;
+        event.position = POINT{static_cast<int16_t>(*px), static_cast<int16_t>(*py)};
+        ScriptStep step;
+        step.events.push_back(event);
+        return step;
+    }
+
+    std::optional<ScriptStep> Click(MouseButton button, std::string& reason) {
+        if (!rest_.empty()) {
+            reason = verb_ + " takes nothing after it";
+            return std::nullopt;
+        }
+        InputEvent event;
+        event.button = button;
+        ScriptStep step;
+        event.kind = InputKind::ButtonDown;
+        step.events.push_back(event);
+        event.kind = InputKind::ButtonUp;
+        step.events.push_back(event);
+        return step;
+    }
+
+    std::optional<ScriptStep> ParseSnapshot(std::string& reason) {
+        if (rest_.empty()) {
+            reason = "snapshot needs a file path";
+            return std::nullopt;
+        }
+        ScriptStep step;
+        step.kind = StepKind::Snapshot;
+        step.path = std::string(rest_);
+        return step;
+    }
+
+    std::string verb_;
+    std::string_view rest_;
+    std::string_view raw_;
+};
+
+}  // namespace
+
+std::optional<std::vector<ScriptStep>> ParseInputScript(std::string_view text, std::string& error) {
+    std::vector<ScriptStep> steps;
+    int line = 1;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find_first_of(";\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view stepText = Trim(text.substr(start, end - start));
+        if (!stepText.empty()) {
+            std::string reason;
+            auto step = StepParser(stepText).Parse(reason);
+            if (!step) {
+                error = "input script, line " + std::to_string(line) + ", step " +
+                        std::to_string(steps.size() + 1) + " '" + std::string(stepText) +
+                        "': " + reason;
+                return std::nullopt;
+            }
+            steps.push_back(std::move(*step));
+        }
+        if (end < text.size() && text[end] == '\n')
+            ++line;
+        start = end + 1;
+    }
+    return steps;
+}
+
+std::optional<std::vector<ScriptStep>> LoadInputScript(const std::string& setting,
+                                                       std::string& error) {
+    if (setting.empty() || setting[0] != '@')
+        return ParseInputScript(setting, error);
+    std::string path = setting.substr(1);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "input script: cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    std::string text(kMaxScriptBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad() || text.size() > kMaxScriptBytes) {
+        error = "input script: '" + path + "' cannot be read or is larger than 4 MiB";
+        return std::nullopt;
+    }
+    return ParseInputScript(text, error);
+}
+
+}  // namespace w16::display

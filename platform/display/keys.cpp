@@ -1,0 +1,133 @@
+// Key names and characters of the US layout as virtual-key codes.
+#include "display/keys.h"
+
+#include <array>
+#include <cctype>
+
+#include "user/user.h"
+
+namespace w16::display {
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    WORD virtualKey;
+};
+
+constexpr std::array kNamedKeys{
+    NamedKey{"enter", VK_RETURN}, NamedKey{"esc", VK_ESCAPE},     NamedKey{"tab", VK_TAB},
+    NamedKey{"space", VK_SPACE},  NamedKey{"backspace", VK_BACK}, NamedKey{"delete", VK_DELETE},
+    NamedKey{"home", VK_HOME},    NamedKey{"end", VK_END},        NamedKey{"left", VK_LEFT},
+    NamedKey{"right", VK_RIGHT},  NamedKey{"up", VK_UP},          NamedKey{"down", VK_DOWN},
+    NamedKey{"shift", VK_SHIFT},  NamedKey{"ctrl", VK_CONTROL},   NamedKey{"alt", VK_MENU},
+};
+
+// The punctuation keys: what each types without and with Shift.
+struct OemKey {
+    WORD virtualKey;
+    char plain;
+    char shifted;
+};
+
+constexpr std::array kOemKeys{
+    OemKey{kVkOemSemicolon, ';', ':'},  OemKey{kVkOemPlus, '=', '+'},
+    OemKey{kVkOemComma, ',', '<'},      OemKey{kVkOemMinus, '-', '_'},
+    OemKey{kVkOemPeriod, '.', '>'},     OemKey{kVkOemSlash, '/', '?'},
+    OemKey{kVkOemBackquote, '`', '~'},  OemKey{kVkOemLBracket, '[', '{'},
+    OemKey{kVkOemBackslash, '\\', '|'}, OemKey{kVkOemRBracket, ']', '}'},
+    OemKey{kVkOemQuote, '\'', '"'},
+};
+
+// Shift with the digit keys 0..9 of the US layout.
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<WORD> VirtualKeyOfName(std::string_view name) {
+    if (name.size() == 1) {
+        unsigned char c = static_cast<unsigned char>(name[0]);
+        if (std::isalpha(c))
+            return static_cast<WORD>(std::toupper(c));
+        if (std::isdigit(c))
+            return static_cast<WORD>(c);
+        return std::nullopt;
+    }
+    if ((name[0] == 'f' || name[0] == 'F') && name.size() <= 3) {
+        int number = 0;
+        for (char c : name.substr(1)) {
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (name[1] != '0' && number >= 1 && number <= 12)
+            return static_cast<WORD>(VK_F1 + number - 1);
+        return std::nullopt;
+    }
+    for (const auto& key : kNamedKeys) {
+        if (EqualsIgnoringCase(name, key.name))
+            return key.virtualKey;
+    }
+    return std::nullopt;
+}
+
+std::optional<CharacterKey> KeyOfCharacter(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z')
+        return CharacterKey{static_cast<WORD>(std::toupper(u)), false};
+    if (u >= 'A' && u <= 'Z')
+        return CharacterKey{static_cast<WORD>(u), true};
+    if (u >= '0' && u <= '9')
+        return CharacterKey{static_cast<WORD>(u), false};
+    if (c == ' ')
+        return CharacterKey{VK_SPACE, false};
+    if (c == '\t')
+        return CharacterKey{VK_TAB, false};
+    if (auto digit = kShiftedDigits.find(c); digit != std::string_view::npos) {
+        return CharacterKey{static_cast<WORD>('0' + digit), true};
+    }
+    for (const auto& key : kOemKeys) {
+        if (c == key.plain)
+            return CharacterKey{key.virtualKey, false};
+        if (c == key.shifted)
+            return CharacterKey{key.virtualKey, true};
+    }
+    return std::nullopt;
+}
+
+char CharacterOfKey(WORD virtualKey, bool shift) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return static_cast<char>(shift ? virtualKey : std::tolower(virtualKey));
+    }
+    if (virtualKey >= '0' && virtualKey <= '9') {
+        return shift ? kShiftedDigits[virtualKey - '0'] : static_cast<char>(virtualKey);
+    }
+    switch (virtualKey) {
+        case VK_SPACE:
+            return ' ';
+        case VK_TAB:
+            return '\t';
+        case VK_RETURN:
+            return '\r';
+        case VK_BACK:
+            return '\b';
+        case VK_ESCAPE:
+            return '\x1B';
+    }
+    for (const auto& key : kOemKeys) {
+        if (virtualKey == key.virtualKey)
+            return shift ? key.shifted : key.plain;
+    }
+    return 0;
+}
+
+}  // namespace w16::display

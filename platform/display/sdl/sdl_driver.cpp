@@ -1,0 +1,308 @@
+// The SDL driver.
+#include "display/sdl/sdl_driver.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/screen.h"
+#include "display/sdl/sdl_keys.h"
+#include "display/sdl/x11_desktop.h"
+#include "kernel/clock.h"
+#include "kernel/settings.h"
+
+namespace w16::display {
+namespace {
+
+// Hints that hold for the whole process, set before SDL starts its video.
+void SetHints() {
+    // Blit to the window surface in memory and send dirty rectangles, rather than
+    // re-upload the whole screen as a texture on every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A saver must not keep the monitor awake: the system's blanking stays allowed.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SIGTERM belongs to task start-up, and closing the window ends nothing by itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A full-screen saver that loses the focus stays where it is.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that activates the window is a click, as it was on the 16-bit system.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+std::optional<MouseButton> ButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
+}
+
+int16_t Coordinate(int value) {
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+class SdlDriver final : public Driver {
+  public:
+    SdlDriver(SIZE windowSize, kernel::Clock& clock) : windowSize_(windowSize) {
+        clock_ = &clock;
+        wakeEvent_ = SDL_RegisterEvents(1);
+    }
+    ~SdlDriver() override;
+
+    SIZE Open(const ScreenRequest& request, std::string& error) override;
+    std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    void Present(const Screen& screen, std::span<const RECT> dirty) override;
+    std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
+    void RequestTerminate() override;
+
+    POINT Pointer() const override { return pointer_; }
+    void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void WarpCursor(POINT to) override;
+    void GrabInput(bool grab) override;
+
+  private:
+    std::optional<InputEvent> Translate(const SDL_Event& event);
+    std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
+                                    std::optional<MouseButton> button);
+    void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
+    void CopyToSurface(SDL_Surface* surface, const Screen& screen, const RECT& r);
+    void RepaintAll();
+
+    SIZE windowSize_;
+    SIZE size_{0, 0};
+    SDL_Window* window_ = nullptr;
+    unsigned long nativeWindow_ = 0;  // the X11 window, to notice its destruction
+    Uint32 wakeEvent_ = 0;
+    std::optional<Picture> desktop_;
+    POINT pointer_{};
+    bool windowLost_ = false;
+};
+
+SdlDriver::~SdlDriver() {
+    if (window_) {
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
+    bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    SDL_Rect bounds{0, 0, windowSize_.cx, windowSize_.cy};
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (request.fullScreen) {
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+            error = std::string("SDL cannot tell the monitor's size: ") + SDL_GetError();
+            return SIZE{0, 0};
+        }
+        bounds.w = std::min(bounds.w, 32767);
+        bounds.h = std::min(bounds.h, 32767);
+        // The copy must come before the window is mapped, or it would show the window.
+        if (x11)
+            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+        x = bounds.x;
+        y = bounds.y;
+    }
+    window_ = SDL_CreateWindow(request.title.c_str(), x, y, bounds.w, bounds.h, flags);
+    if (!window_) {
+        error = std::string("SDL cannot open a window: ") + SDL_GetError();
+        return SIZE{0, 0};
+    }
+    SDL_StopTextInput();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        nativeWindow_ = info.info.x11.window;
+    }
+    size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
+    // Where the pointer starts; SDL's first motion to it is no movement of the user's.
+    int px = 0, py = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    if (request.fullScreen)
+        wx = bounds.x, wy = bounds.y;
+    pointer_ = POINT{Coordinate(std::clamp(px - wx, 0, size_.cx - 1)),
+                     Coordinate(std::clamp(py - wy, 0, size_.cy - 1))};
+    return size_;
+}
+
+void SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen, const RECT& r) {
+    int right = std::min<int>(r.right, std::min(surface->w, screen.width()));
+    int bottom = std::min<int>(r.bottom, std::min(surface->h, screen.height()));
+    int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+    if (left >= right || top >= bottom)
+        return;
+    const uint32_t* source = screen.Row(top) + left;
+    auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
+                   left * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
+                      screen.width() * 4, surface->format->format, target, surface->pitch);
+}
+
+void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
+    if (!window_ || windowLost_ || dirty.empty())
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty.size());
+    for (const RECT& r : dirty) {
+        CopyToSurface(surface, screen, r);
+        rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+// After an expose or a new surface (the window system resized the window), all of it.
+void SdlDriver::RepaintAll() {
+    if (!screen_)
+        return;
+    RECT all{0, 0, static_cast<int16_t>(screen_->width()), static_cast<int16_t>(screen_->height())};
+    Present(*screen_, std::span<const RECT>(&all, 1));
+}
+
+std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
+    for (;;) {
+        if (terminateRequested())
+            return InputEvent{.kind = InputKind::Terminate};
+        SDL_Event event;
+        int got;
+        if (!deadline) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            uint64_t now = clock_->Millis();
+            if (*deadline <= now) {
+                got = SDL_PollEvent(&event);
+                if (!got)
+                    return std::nullopt;
+            } else {
+                uint64_t left = std::min<uint64_t>(*deadline - now, 1u << 30);
+                got = SDL_WaitEventTimeout(&event, static_cast<int>(left));
+                if (!got && clock_->Millis() >= *deadline)
+                    return std::nullopt;
+            }
+        }
+        if (!got)
+            continue;
+        if (auto input = Translate(event))
+            return input;
+    }
+}
+
+std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return InputEvent{
+                .kind = event.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
+                .virtualKey = VirtualKeyOfSdlKey(event.key.keysym)};
+        case SDL_MOUSEMOTION:
+            return Mouse(InputKind::MouseMove, event.motion.x, event.motion.y, std::nullopt);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            auto button = ButtonOf(event.button.button);
+            if (!button)
+                return std::nullopt;
+            return Mouse(
+                event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                event.button.x, event.button.y, button);
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                return InputEvent{.kind = InputKind::CloseRequest};
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                RepaintAll();
+            }
+            return std::nullopt;
+        case SDL_QUIT:
+            return InputEvent{.kind = InputKind::CloseRequest};
+        case SDL_SYSWMEVENT:
+            NoteWindowSystemEvent(*event.syswm.msg);
+            if (windowLost_)
+                return InputEvent{.kind = InputKind::Terminate};
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Motion to where the pointer already is (SDL's first report of it, or the echo of a
+// warp of our own) is no movement.
+std::optional<InputEvent> SdlDriver::Mouse(InputKind kind, int x, int y,
+                                           std::optional<MouseButton> button) {
+    POINT at{Coordinate(x), Coordinate(y)};
+    if (kind == InputKind::MouseMove && at.x == pointer_.x && at.y == pointer_.y)
+        return std::nullopt;
+    pointer_ = at;
+    return InputEvent{.kind = kind, .button = button.value_or(MouseButton::Left), .position = at};
+}
+
+// The window system destroyed our window: nothing can be shown or typed any more, and the
+// task ends as if terminated.
+void SdlDriver::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify &&
+        message.msg.x11.event.xdestroywindow.window == nativeWindow_ && nativeWindow_ != 0) {
+        windowLost_ = true;
+        Driver::RequestTerminate();
+    }
+#endif
+}
+
+void SdlDriver::RequestTerminate() {
+    Driver::RequestTerminate();
+    // Wakes a Wait that sleeps in SDL; SDL_PushEvent is safe from any thread.
+    SDL_Event wake{};
+    wake.type = wakeEvent_;
+    SDL_PushEvent(&wake);
+}
+
+void SdlDriver::WarpCursor(POINT to) {
+    if (!window_ || windowLost_)
+        return;
+    pointer_ = to;
+    SDL_WarpMouseInWindow(window_, to.x, to.y);
+}
+
+void SdlDriver::GrabInput(bool grab) {
+    if (!window_ || windowLost_)
+        return;
+    SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> CreateSdlDriver(const Settings& settings, kernel::Clock& clock,
+                                        std::string& error) {
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL cannot open the display: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        IgnoreX11Errors();
+    return std::make_unique<SdlDriver>(settings.screen, clock);
+}
+
+}  // namespace w16::display

@@ -1,0 +1,191 @@
+// The headless input script: steps become the events a keyboard and mouse would send;
+// malformed scripts are refused with where and why.
+#include "display/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/test_system.h"
+#include "user/user.h"
+
+namespace {
+
+using w16::display::InputEvent;
+using w16::display::InputKind;
+using w16::display::MouseButton;
+using w16::display::ParseInputScript;
+using w16::display::StepKind;
+
+// An event as a short word, so a whole sequence compares in one line: +X key down, -X
+// key up (X the virtual-key code in hex), m(X,Y) move, b+L / b-L buttons.
+std::string Describe(const InputEvent& e) {
+    char text[32];
+    const char* button = e.button == MouseButton::Left    ? "L"
+                         : e.button == MouseButton::Right ? "R"
+                                                          : "M";
+    switch (e.kind) {
+        case InputKind::KeyDown:
+            std::snprintf(text, sizeof text, "+%02X", e.virtualKey);
+            break;
+        case InputKind::KeyUp:
+            std::snprintf(text, sizeof text, "-%02X", e.virtualKey);
+            break;
+        case InputKind::MouseMove:
+            std::snprintf(text, sizeof text, "m(%d,%d)", e.position.x, e.position.y);
+            break;
+        case InputKind::ButtonDown:
+            std::snprintf(text, sizeof text, "b+%s", button);
+            break;
+        case InputKind::ButtonUp:
+            std::snprintf(text, sizeof text, "b-%s", button);
+            break;
+        default:
+            std::snprintf(text, sizeof text, "?");
+            break;
+    }
+    return text;
+}
+
+// The whole script as one line: events, "w<ms>" for waits, "s<path>" for snapshots.
+std::string Flatten(const std::vector<w16::display::ScriptStep>& steps) {
+    std::string line;
+    for (const auto& step : steps) {
+        if (step.kind == StepKind::Wait)
+            line += "w" + std::to_string(step.millis) + " ";
+        if (step.kind == StepKind::Snapshot)
+            line += "s" + step.path + " ";
+        for (const auto& e : step.events) line += Describe(e) + " ";
+    }
+    if (!line.empty())
+        line.pop_back();
+    return line;
+}
+
+struct GoodCase {
+    const char* script;
+    const char* events;
+};
+
+class GoodScript : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodScript, BecomesTheseEvents) {
+    std::string error;
+    auto steps = ParseInputScript(GetParam().script, error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(Flatten(*steps), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GoodScript,
+    testing::Values(
+        GoodCase{"", ""}, GoodCase{" ;\n; \r\n", ""}, GoodCase{"wait 250", "w250"},
+        GoodCase{"WAIT 0", "w0"}, GoodCase{"wait 4294967295", "w4294967295"},
+        GoodCase{"key a", "+41 -41"}, GoodCase{"key Z", "+5A -5A"}, GoodCase{"key 7", "+37 -37"},
+        GoodCase{"key ENTER; key esc; key Tab", "+0D -0D +1B -1B +09 -09"},
+        GoodCase{"key space;key backspace;key delete", "+20 -20 +08 -08 +2E -2E"},
+        GoodCase{"key home\nkey end\nkey left\nkey right\nkey up\nkey down",
+                 "+24 -24 +23 -23 +25 -25 +27 -27 +26 -26 +28 -28"},
+        GoodCase{"key f1; key F12", "+70 -70 +7B -7B"},
+        // Modifiers go down first and come up last, in reverse order.
+        GoodCase{"key shift+tab", "+10 +09 -09 -10"}, GoodCase{"key alt+f4", "+12 +73 -73 -12"},
+        GoodCase{"key ctrl+shift+esc", "+11 +10 +1B -1B -10 -11"},
+        GoodCase{"key Ctrl + A", "+11 +41 -41 -11"},
+        GoodCase{"down shift; key a; up shift", "+10 +41 -41 -10"},
+        GoodCase{"down ctrl+c; up ctrl+c", "+11 +43 -43 -11"},
+        GoodCase{"move 10 20; click", "m(10,20) b+L b-L"}, GoodCase{"move -5 32767", "m(-5,32767)"},
+        GoodCase{"rclick; mclick", "b+R b-R b+M b-M"},
+        GoodCase{"snapshot out/a b.png", "sout/a b.png"},
+        GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}));
+
+struct TypeCase {
+    const char* text;
+    const char* events;
+};
+
+class TypeStep : public testing::TestWithParam<TypeCase> {};
+
+// type presses Shift around each character the US layout types with it.
+TEST_P(TypeStep, PressesTheKeysOfTheUsLayout) {
+    std::string error;
+    auto steps = ParseInputScript(std::string("type ") + GetParam().text, error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(Flatten(*steps), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, TypeStep,
+    testing::Values(TypeCase{"ab", "+41 -41 +42 -42"}, TypeCase{"aB", "+41 -41 +10 +42 -42 -10"},
+                    TypeCase{"1!", "+31 -31 +10 +31 -31 -10"},
+                    TypeCase{"a b", "+41 -41 +20 -20 +42 -42"},
+                    TypeCase{"@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
+                    TypeCase{"-_=+", "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
+                    TypeCase{"\"'", "+10 +DE -DE -10 +DE -DE"},
+                    TypeCase{"?/.,<>",
+                             "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
+                             "+BE -BE -10"},
+                    TypeCase{"[]{}\\|`~:",
+                             "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
+                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}));
+
+struct BadCase {
+    const char* script;
+    const char* where;   // the position the error must name
+    const char* reason;  // a word of the reason
+};
+
+class BadScript : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadScript, IsRefusedWithItsPosition) {
+    std::string error;
+    auto steps = ParseInputScript(GetParam().script, error);
+    EXPECT_FALSE(steps);
+    EXPECT_NE(error.find(GetParam().where), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BadScript,
+    testing::Values(
+        BadCase{"jump", "line 1, step 1", "unknown step"},
+        BadCase{"wait 5; key a; frobnicate 3", "line 1, step 3", "unknown step 'frobnicate'"},
+        BadCase{"wait 5\n\nkey a\nkey nokey", "line 4, step 3", "unknown key name 'nokey'"},
+        BadCase{"wait", "step 1", "milliseconds"}, BadCase{"wait -1", "step 1", "milliseconds"},
+        BadCase{"wait 10ms", "step 1", "milliseconds"},
+        BadCase{"wait 4294967296", "step 1", "milliseconds"},
+        BadCase{"key", "step 1", "needs a key name"},
+        BadCase{"key a+b", "step 1", "not a modifier"},
+        BadCase{"key ctrl+", "step 1", "unknown key name ''"},
+        BadCase{"key f13", "step 1", "unknown key name"},
+        BadCase{"key f0", "step 1", "unknown key name"},
+        BadCase{"key f01", "step 1", "unknown key name"},
+        BadCase{"down", "step 1", "needs a key name"}, BadCase{"type", "step 1", "needs text"},
+        BadCase{"type caf\xE9", "step 1", "0xE9"}, BadCase{"move 10", "step 1", "two coordinates"},
+        BadCase{"move 10 20 30", "step 1", "two coordinates"},
+        BadCase{"move -5 40000", "step 1", "two coordinates"},
+        BadCase{"move x y", "step 1", "two coordinates"},
+        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}));
+
+TEST(InputScript, ReadsAScriptFromAFile) {
+    w16test::TempDir dir;
+    std::ofstream(dir.File("script")) << "wait 5\r\nkey a\r\n";
+    std::string error;
+    auto steps = w16::display::LoadInputScript("@" + dir.File("script"), error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(Flatten(*steps), "w5 +41 -41");
+}
+
+TEST(InputScript, AMissingScriptFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(w16::display::LoadInputScript("@/nonexistent/script", error));
+    EXPECT_NE(error.find("/nonexistent/script"), std::string::npos) << error;
+}
+
+TEST(InputScript, AScriptGivenInlineIsParsedAsIs) {
+    std::string error;
+    auto steps = w16::display::LoadInputScript("key a", error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(Flatten(*steps), "+41 -41");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Key names and the characters of the US layout as virtual-key codes.
+#include "display/keys.h"
+
+#include <gtest/gtest.h>
+
+#include "user/user.h"
+
+namespace {
+
+using w16::display::CharacterOfKey;
+using w16::display::KeyOfCharacter;
+using w16::display::VirtualKeyOfName;
+
+struct NameCase {
+    const char* name;
+    WORD virtualKey;
+};
+
+class KeyName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(KeyName, NamesThisKeyInAnyCase) {
+    std::string name = GetParam().name;
+    EXPECT_EQ(VirtualKeyOfName(name), GetParam().virtualKey) << name;
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(VirtualKeyOfName(name), GetParam().virtualKey) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, KeyName,
+    testing::Values(NameCase{"a", 'A'}, NameCase{"z", 'Z'}, NameCase{"0", '0'}, NameCase{"9", '9'},
+                    NameCase{"f1", VK_F1}, NameCase{"f9", VK_F9}, NameCase{"f10", VK_F10},
+                    NameCase{"f12", VK_F12}, NameCase{"enter", VK_RETURN},
+                    NameCase{"esc", VK_ESCAPE}, NameCase{"tab", VK_TAB},
+                    NameCase{"space", VK_SPACE}, NameCase{"backspace", VK_BACK},
+                    NameCase{"delete", VK_DELETE}, NameCase{"home", VK_HOME},
+                    NameCase{"end", VK_END}, NameCase{"left", VK_LEFT}, NameCase{"right", VK_RIGHT},
+                    NameCase{"up", VK_UP}, NameCase{"down", VK_DOWN}, NameCase{"shift", VK_SHIFT},
+                    NameCase{"ctrl", VK_CONTROL}, NameCase{"alt", VK_MENU}));
+
+TEST(KeyName, OtherNamesAreNone) {
+    for (const char* name : {"", "f0", "f13", "f1a", "ff", "escape!", "!", "shiftx", "é"}) {
+        EXPECT_FALSE(VirtualKeyOfName(name)) << name;
+    }
+}
+
+// Every printable character has a key, and that key with that shift state types it back:
+// what TranslateMessage relies on.
+TEST(CharacterKey, EveryPrintableCharacterRoundTrips) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        auto key = KeyOfCharacter(static_cast<char>(c));
+        ASSERT_TRUE(key) << "no key for '" << static_cast<char>(c) << "'";
+        EXPECT_EQ(CharacterOfKey(key->virtualKey, key->shift), static_cast<char>(c));
+    }
+}
+
+TEST(CharacterKey, ShiftFollowsTheUsLayout) {
+    EXPECT_FALSE(KeyOfCharacter('a')->shift);
+    EXPECT_TRUE(KeyOfCharacter('A')->shift);
+    EXPECT_TRUE(KeyOfCharacter('%')->shift);
+    EXPECT_EQ(KeyOfCharacter('%')->virtualKey, '5');
+    EXPECT_EQ(KeyOfCharacter(')')->virtualKey, '0');
+    EXPECT_FALSE(KeyOfCharacter('\x01'));
+    EXPECT_FALSE(KeyOfCharacter('\xE9'));
+    EXPECT_EQ(CharacterOfKey(VK_RETURN, false), '\r');
+    EXPECT_EQ(CharacterOfKey(VK_F1, false), 0);
+}
+
+}  // namespace
