@@ -105,8 +105,7 @@ HFILE WINAPI _lclose(HFILE hf);
 UINT WINAPI GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int iDefault,
                                  LPCSTR lpszFilename);
 int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault,
-                                   LPSTR lpszReturnBuffer, int cbReturnBuffer,
-                                   LPCSTR lpszFilename);
+                                   LPSTR lpszReturnBuffer, int cbReturnBuffer, LPCSTR lpszFilename);
 BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString,
                                       LPCSTR lpszFilename);
 
@@ -119,9 +118,26 @@ int WINAPI lstrcmpi(LPCSTR lpszString1, LPCSTR lpszString2);
 LPSTR WINAPI AnsiUpper(LPSTR lpszString);
 LPSTR WINAPI AnsiLower(LPSTR lpszString);
 // The 16-bit system's output limit was 1024 bytes; so it is here, and it never writes
-// more. Arguments follow the host's promotions: %d, %u, %x and %c read an int, %ld, %lu
-// and %lx read a 32-bit LONG or DWORD (which the host passes as an int), %s a pointer.
+// more. Arguments follow the host's promotions: %d, %i, %u, %x, %X and %c read an int and
+// use its low 16 bits, the int of the 16-bit system (so a UINT of 65535 prints as -1
+// with %d); %ld, %lu, %lx and %lX read a 32-bit LONG or DWORD (which the host passes as
+// an int); %s reads a pointer (a null one prints "(null)"). Flags '-', '0' and '#',
+// a width, and a precision (the most characters of %s, the fewest digits of a number).
 int FAR wsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, ...);
+
+#ifdef __cplusplus
+namespace w16::kernel {
+// wsprintf into a buffer of cbOutput bytes (at most 1024 are used).
+int FormatBounded(LPSTR lpszOutput, std::size_t cbOutput, LPCSTR lpszFormat, ...);
+}  // namespace w16::kernel
+
+// Into an array the compiler knows the size of, wsprintf never writes past its end even
+// when that is under 1024 bytes.
+template <std::size_t N, class... A>
+int wsprintf(char (&buffer)[N], LPCSTR format, A... args) {
+    return w16::kernel::FormatBounded(buffer, N, format, args...);
+}
+#endif
 
 // Time.
 DWORD WINAPI GetTickCount(void);

@@ -16,12 +16,17 @@ Kernel::Kernel(const Settings& settings)
       debug_(settings.debug),
       clock_(MakeClock(settings)),
       trace_(settings.trace, clock_),
-      modules_(debug_) {}
+      memory_(settings, debug_),
+      modules_(debug_),
+      files_(debug_),
+      profiles_(settings, debug_, trace_) {}
 
 Kernel::~Kernel() = default;
 
 void Kernel::ReportLive(std::vector<std::string>& lines) const {
+    memory_.ReportLive(lines);
     modules_.ReportLive(lines);
+    files_.ReportLive(lines);
 }
 
 }  // namespace w16::kernel

@@ -10,7 +10,10 @@
 
 #include "kernel/clock.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
+#include "kernel/memory.h"
 #include "kernel/module.h"
+#include "kernel/profile.h"
 #include "kernel/settings.h"
 #include "kernel/trace.h"
 #include "system.h"
@@ -26,9 +29,12 @@ class Kernel {
     Debug& debug() { return debug_; }
     Clock& clock() { return clock_; }
     Trace& trace() { return trace_; }
+    Memory& memory() { return memory_; }
     Modules& modules() { return modules_; }
+    Files& files() { return files_; }
+    Profiles& profiles() { return profiles_; }
 
-    // Lines for what is still alive: blocks, procedure instances.
+    // Lines for what is still alive: blocks, procedure instances, open files.
     void ReportLive(std::vector<std::string>& lines) const;
 
   private:
@@ -36,7 +42,10 @@ class Kernel {
     Debug debug_;
     Clock clock_;
     Trace trace_;
+    Memory memory_;
     Modules modules_;
+    Files files_;
+    Profiles profiles_;
 };
 
 inline Kernel& TheKernel() {
