@@ -86,9 +86,12 @@ void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<s
     float turn = std::acos(std::clamp(cosA, -1.0f, 1.0f)) * -leg.bend;
     float base = std::atan2(d.y, d.x);
     Vec2 knee = b.hip + Vec2{std::cos(base + turn), std::sin(base + turn)} * b.upper;
-    Vec2 toe = ankle + Vec2{-3.5f, 2};
+    // A paw on the ground points forward; a lifted one hangs, toes down.
+    float hang = std::clamp(leg.lift / 12, 0.0f, 1.0f) * 1.1f;
+    Vec2 toe = ankle + Rotate({-3.5f, 2}, -hang);
     std::vector<Shape> shapes = {Capsule(b.hip, b.rTop, knee, b.rKnee),
-                                 Capsule(knee, b.rKnee, ankle, b.rAnkle), Ellipse(toe, 6.5f, 4)};
+                                 Capsule(knee, b.rKnee, ankle, b.rAnkle),
+                                 Ellipse(toe, 6.5f, 4, -hang)};
     if (b.top)
         shapes.push_back(*b.top);
     Part part = MakePart(shapes, ramp, group);
@@ -97,7 +100,8 @@ void AddLeg(Figure& figure, const LegBuild& b, const LegPose& leg, std::vector<s
     part.bias = bias;
     part.seamColour = seamColour;
     figure.push_back(part);
-    Part paw = MakeMarking({Ellipse(toe + Vec2{0, 1}, 8, 5.5f)}, kDark, kPaw, group);
+    Part paw =
+        MakeMarking({Ellipse(toe + Rotate({0, 1}, -hang), 8, 5.5f, -hang)}, kDark, kPaw, group);
     paw.bias = 0.3f;
     figure.push_back(paw);
 }
