@@ -56,28 +56,29 @@ char32_t AnsiToUnicode(BYTE ch) {
     return ch;
 }
 
-Font::Font(FontSource source, FT_FaceRec_* face, FontStyle style)
-    : source_(source), face_(face), style_(style) {}
+Font::Font(FontSource source, Library library, FT_FaceRec_* face, FontStyle style)
+    : source_(source), library_(std::move(library)), face_(face), style_(style) {}
 
 Font::~Font() {
     if (face_)
         FT_Done_Face(face_);
 }
 
-std::unique_ptr<Font> Font::FromStrike(FT_FaceRec_* face, FontStyle style) {
-    std::unique_ptr<Font> font(new Font(FontSource::BitmapStrike, face, style));
+std::unique_ptr<Font> Font::FromStrike(Library library, FT_FaceRec_* face, FontStyle style) {
+    std::unique_ptr<Font> font(new Font(FontSource::BitmapStrike, std::move(library), face, style));
     font->MeasureStrike();
     return font;
 }
 
-std::unique_ptr<Font> Font::FromOutline(FT_FaceRec_* face, int emPixels, FontStyle style) {
-    std::unique_ptr<Font> font(new Font(FontSource::Outline, face, style));
+std::unique_ptr<Font> Font::FromOutline(Library library, FT_FaceRec_* face, int emPixels,
+                                        FontStyle style) {
+    std::unique_ptr<Font> font(new Font(FontSource::Outline, std::move(library), face, style));
     font->MeasureOutline(emPixels);
     return font;
 }
 
 std::unique_ptr<Font> Font::Boxes(int cellHeight, FontStyle style) {
-    std::unique_ptr<Font> font(new Font(FontSource::Boxes, nullptr, style));
+    std::unique_ptr<Font> font(new Font(FontSource::Boxes, nullptr, nullptr, style));
     font->MeasureBoxes(cellHeight);
     return font;
 }

@@ -6,7 +6,7 @@
 // the ANSI character set (Windows-1252); every byte has a glyph, the font's default
 // character standing in for those it lacks. Glyphs are rendered once and kept. The
 // FreeType face a Font reads is its own, so Fonts of one file at different sizes never
-// disturb each other.
+// disturb each other, and it shares the FreeType library, which outlives every face.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 
 // FreeType's handles, declared here so that users of a Font need not see FreeType.
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 
 namespace w16::gdi {
 
@@ -49,11 +50,13 @@ struct FontStyle {
 };
 
 class Font {
-public:
+  public:
+    using Library = std::shared_ptr<FT_LibraryRec_>;
     // A strike of a bitmap font file; the face is taken over and its size already selected.
-    static std::unique_ptr<Font> FromStrike(FT_FaceRec_* face, FontStyle style);
-    // An outline face already sized to `emPixels`; the face is taken over.
-    static std::unique_ptr<Font> FromOutline(FT_FaceRec_* face, int emPixels, FontStyle style);
+    static std::unique_ptr<Font> FromStrike(Library library, FT_FaceRec_* face, FontStyle style);
+    // An outline face, rendered with an em of `emPixels`; the face is taken over.
+    static std::unique_ptr<Font> FromOutline(Library library, FT_FaceRec_* face, int emPixels,
+                                             FontStyle style);
     // The built-in box font with a cell `cellHeight` pixels high.
     static std::unique_ptr<Font> Boxes(int cellHeight, FontStyle style);
     ~Font();
@@ -75,8 +78,8 @@ public:
     int UnderlineRow() const;
     int StrikeOutRow() const;
 
-private:
-    Font(FontSource source, FT_FaceRec_* face, FontStyle style);
+  private:
+    Font(FontSource source, Library library, FT_FaceRec_* face, FontStyle style);
     void MeasureStrike();
     void MeasureOutline(int emPixels);
     void MeasureBoxes(int cellHeight);
@@ -86,6 +89,7 @@ private:
     void Embolden(Glyph& glyph) const;
 
     FontSource source_;
+    Library library_;
     FT_FaceRec_* face_;  // owned; null for the box font
     FontStyle style_;
     TEXTMETRIC metrics_{};
