@@ -285,7 +285,9 @@ void AddHead(Figure& f, const Pose& pose, float eyeScale) {
         mouth.seam = true;
         f.push_back(mouth);
     } else {
-        f.push_back(MakeMarking({Capsule(head({-36, 17}), 0.8f, head({-26.5f, 19.3f}), 0.8f)},
+        // A closed mouth with a small upturn at its corner.
+        f.push_back(MakeMarking({Capsule(head({-37, 16.5f}), 0.8f, head({-28, 19.5f}), 0.8f),
+                                 Capsule(head({-28, 19.5f}), 0.8f, head({-24.5f, 17.5f}), 0.7f)},
                                 {kBlack}, kMouth, kMuzzle));
     }
     Part blush = MakeMarking({Ellipse(head({-6, 11}), 6.5f, 3.5f)}, {kRed, kWhite}, kMuzzle, kHead);
