@@ -1,0 +1,219 @@
+// Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice.
+//
+// The caller does not say how many bytes it hands over, so reads are bounded twice: by
+// what the header promises (and a header that is absurd is refused), and, when the bits
+// or the header lie in a global memory block, by the end of that block, so that a header
+// claiming more rows than its block holds draws the rows that are there and no more.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/gdi_state.h"
+#include "gdi/raster.h"
+#include "kernel/kernel.h"
+
+namespace w16::gdi {
+namespace {
+
+constexpr DWORD kMaxHeaderSize = 1024;
+
+// Bytes that can be read from p on: to the end of its global block, or "unbounded" for
+// memory that is not in one.
+std::size_t Readable(const void* p) {
+    constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
+    HGLOBAL block = GlobalHandle(p);
+    if (!block)
+        return kUnbounded;
+    const BYTE* base = static_cast<const BYTE*>(GlobalLock(block));
+    DWORD size = GlobalSize(block);
+    GlobalUnlock(block);
+    const BYTE* at = static_cast<const BYTE*>(p);
+    if (!base || at < base || at >= base + size)
+        return kUnbounded;
+    return static_cast<std::size_t>(base + size - at);
+}
+
+// A DIB's rows, decoded into the destination's format. The stored rows present are
+// stored rows `firstStored` .. `firstStored + storedCount - 1` (bottom-up numbering for a
+// bottom-up DIB), the first of them at `bits`.
+class DibRowSource : public RowSource {
+  public:
+    DibRowSource(const BITMAPINFOHEADER& header, const uint32_t (&colours)[256], const BYTE* bits,
+                 int firstStored, int storedCount)
+        : bits_(bits), depth_(header.biBitCount), colours_(colours) {
+        width_ = header.biWidth;
+        height_ = std::abs(header.biHeight);
+        bottomUp_ = header.biHeight > 0;
+        stride_ = (static_cast<std::size_t>(width_) * depth_ + 31) / 32 * 4;
+        firstStored_ = firstStored;
+        int endStored = firstStored + storedCount;
+        firstRow_ = bottomUp_ ? height_ - endStored : firstStored;
+        endRow_ = bottomUp_ ? height_ - firstStored : endStored;
+        row_.resize(width_);
+    }
+
+    std::size_t stride() const { return stride_; }
+
+    const uint32_t* Row(int y, int x0, int count) override {
+        int stored = bottomUp_ ? height_ - 1 - y : y;
+        const BYTE* in = bits_ + static_cast<std::size_t>(stored - firstStored_) * stride_;
+        uint32_t* out = row_.data();
+        switch (depth_) {
+            case 1:
+                for (int i = 0; i < count; ++i) {
+                    int x = x0 + i;
+                    out[i] = colours_[(in[x >> 3] >> (7 - (x & 7))) & 1];
+                }
+                break;
+            case 4:
+                for (int i = 0; i < count; ++i) {
+                    int x = x0 + i;
+                    out[i] = colours_[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                }
+                break;
+            case 8:
+                for (int i = 0; i < count; ++i) out[i] = colours_[in[x0 + i]];
+                break;
+            default:  // 24: blue, green, red bytes
+                for (int i = 0; i < count; ++i) {
+                    const BYTE* p = in + static_cast<std::size_t>(x0 + i) * 3;
+                    out[i] = mono24_ ? Mono(p) : (p[2] << 16) | (p[1] << 8) | p[0];
+                }
+        }
+        return out;
+    }
+
+    void SetMono24(bool mono) { mono24_ = mono; }
+
+  private:
+    static uint32_t Mono(const BYTE* p) { return p[0] + p[1] + p[2] >= 384 ? 0xFFFFFF : 0; }
+
+    const BYTE* bits_;
+    int depth_;
+    const uint32_t (&colours_)[256];
+    bool bottomUp_ = true;
+    bool mono24_ = false;
+    std::size_t stride_ = 0;
+    int firstStored_ = 0;
+    std::vector<uint32_t> row_;
+};
+
+// A checked header with its colour table in the destination's format; false for a header
+// this platform refuses (or cannot read whole).
+bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT colourUse,
+                BITMAPINFOHEADER& header, uint32_t (&colours)[256]) {
+    if (!info || (colourUse != DIB_RGB_COLORS && colourUse != DIB_PAL_COLORS))
+        return false;
+    std::size_t readable = Readable(info);
+    if (readable < sizeof header)
+        return false;
+    std::memcpy(&header, info, sizeof header);
+    WORD depth = header.biBitCount;
+    if (header.biSize < sizeof header || header.biSize > kMaxHeaderSize || header.biWidth <= 0 ||
+        header.biWidth > 32767 || header.biHeight == 0 || header.biHeight > 32767 ||
+        header.biHeight < -32767 || header.biPlanes != 1 ||
+        (depth != 1 && depth != 4 && depth != 8 && depth != 24) || header.biCompression != BI_RGB) {
+        return false;
+    }
+    std::fill(std::begin(colours), std::end(colours), PixelOf(dc, RGB(0, 0, 0), mono));
+    if (depth == 24)
+        return true;
+    DWORD count = 1u << depth;
+    if (header.biClrUsed != 0)
+        count = std::min<DWORD>(header.biClrUsed, count);
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + header.biSize;
+    std::size_t entrySize = colourUse == DIB_RGB_COLORS ? 4 : 2;
+    if (readable - header.biSize < count * entrySize) {
+        count = static_cast<DWORD>((readable - header.biSize) / entrySize);
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const BYTE* e = table + i * entrySize;
+        COLORREF colour = colourUse == DIB_RGB_COLORS
+                              ? RGB(e[2], e[1], e[0])
+                              : PALETTEINDEX(static_cast<WORD>(e[0] | (e[1] << 8)));
+        colours[i] = PixelOf(dc, colour, mono);
+    }
+    return true;
+}
+
+// The stored rows of `bits` that can be read: no more than the header promises (its
+// image size, when given) nor than the block holding them has.
+int RowsPresent(const BITMAPINFOHEADER& header, const void* bits, int wanted) {
+    std::size_t stride =
+        (static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    std::size_t bytes = Readable(bits);
+    if (header.biSizeImage != 0)
+        bytes = std::min<std::size_t>(bytes, header.biSizeImage);
+    return static_cast<int>(std::min<std::size_t>(wanted, bytes / stride));
+}
+
+// The source rectangle of a DIB in top-down rows: the DIB's own coordinates count rows
+// from the bottom for a bottom-up DIB.
+Box SourceBox(const BITMAPINFOHEADER& header, int x, int y, int width, int height, bool& flipX,
+              bool& flipY) {
+    flipX = width < 0;
+    flipY = height < 0;
+    Box box = OrientedBox(x, y, x + width, y + height);
+    if (header.biHeight > 0) {
+        int h = header.biHeight;
+        return Box{box.left, h - box.bottom, box.right, h - box.top};
+    }
+    return box;
+}
+
+int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc,
+            int cySrc, const void* bits, const BITMAPINFO* info, UINT colourUse, DWORD rop,
+            int firstStored, int storedCount, const char* function) {
+    DeviceContext* dc = FindDc(hdc, function);
+    if (!dc)
+        return 0;
+    Target target;
+    if (!TargetOf(*dc, target))
+        return 0;
+    BITMAPINFOHEADER header;
+    uint32_t colours[256];
+    if (!bits || !ReadHeader(*dc, target.mono, info, colourUse, header, colours))
+        return 0;
+    int height = std::abs(header.biHeight);
+    if (firstStored < 0 || firstStored >= height || cxSrc == 0 || cySrc == 0)
+        return 0;
+    storedCount = RowsPresent(header, bits, std::min(storedCount, height - firstStored));
+    DibRowSource rows(header, colours, static_cast<const BYTE*>(bits), firstStored, storedCount);
+    rows.SetMono24(target.mono);
+
+    POINT a = LogicalToDevice(*dc, xDest, yDest);
+    POINT b = LogicalToDevice(*dc, xDest + cxDest, yDest + cyDest);
+    bool flipX, flipY;
+    Blit blit{*dc, OrientedBox(a.x, a.y, b.x, b.y)};
+    blit.from = SourceBox(header, xSrc, ySrc, cxSrc, cySrc, flipX, flipY);
+    blit.mirrorX = (b.x < a.x) != flipX;
+    blit.mirrorY = (b.y < a.y) != flipY;
+    blit.source = &rows;
+    blit.rop = RopIndex(rop);
+    if (!RunBlit(blit))
+        return 0;
+    return std::abs(cySrc);
+}
+
+}  // namespace
+}  // namespace w16::gdi
+
+using namespace w16::gdi;
+
+int WINAPI StretchDIBits(HDC hdc, int XDest, int YDest, int cxDest, int cyDest, int XSrc, int YSrc,
+                         int cxSrc, int cySrc, const void FAR* lpvBits, const BITMAPINFO FAR* lpbmi,
+                         UINT fuColorUse, DWORD fdwRop) {
+    return DrawDib(hdc, XDest, YDest, cxDest, cyDest, XSrc, YSrc, cxSrc, cySrc, lpvBits, lpbmi,
+                   fuColorUse, fdwRop, 0, 32767, "StretchDIBits");
+}
+
+int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int XSrc, int YSrc,
+                             UINT uStartScan, UINT cScanLines, const void FAR* lpvBits,
+                             const BITMAPINFO FAR* lpbmi, UINT fuColorUse) {
+    if (uStartScan > 32767 || cScanLines == 0 || cScanLines > 32767)
+        return 0;
+    return DrawDib(hdc, XDest, YDest, cx, cy, XSrc, YSrc, cx, cy, lpvBits, lpbmi, fuColorUse,
+                   SRCCOPY, static_cast<int>(uStartScan), static_cast<int>(cScanLines),
+                   "SetDIBitsToDevice")
+               ? static_cast<int>(cScanLines)
+               : 0;
+}
