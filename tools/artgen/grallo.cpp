@@ -366,7 +366,7 @@ Pose FramePose(int frame) {
             break;
         case 4:  // long stride with the head up and the mouth open
             strideA(p, 18);
-            p.head = {52, 64};
+            p.head = {52, 66};
             p.headTilt = -0.08f;
             p.mouthOpen = true;
             break;
@@ -382,8 +382,8 @@ Pose FramePose(int frame) {
             p.hindNear = {0, 0, 1};
             p.foreNear = {4, 12, -1};
             p.hindFar = {-4, 11, 1};
-            p.head = {52, 78};
-            p.headTilt = 0.16f;
+            p.head = {52, 75};
+            p.headTilt = 0.14f;
             p.earSwing = 0.08f;
             p.tailMid = {186, 90};
             p.tailTip = {182, 50};
