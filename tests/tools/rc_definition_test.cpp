@@ -1,0 +1,90 @@
+// The resource compiler's module definitions and the source it generates from them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/test_system.h"
+#include "tools/rc/rc.h"
+
+namespace {
+
+class RcDefinition : public ::testing::Test {
+  protected:
+    w16rc::Definition Read(const std::string& text) {
+        std::ofstream(dir_.File("test.def")) << text;
+        return w16rc::ReadDefinition(dir_.File("test.def"));
+    }
+
+    std::string Fault(const std::string& text) {
+        try {
+            Read(text);
+        } catch (const w16rc::Error& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    w16test::TempDir dir_;
+};
+
+TEST_F(RcDefinition, ReadsTheModuleSettingsAndExports) {
+    w16rc::Definition d = Read(
+        "; a comment\nNAME GRLX\nDESCRIPTION 'SCRNSAVE : A; B'\nEXETYPE WINDOWS 3.0\n"
+        "CODE MOVEABLE DISCARDABLE PRELOAD\nDATA MOVEABLE MULTIPLE PRELOAD\nHEAPSIZE "
+        "4000\nSTACKSIZE 0x2000\n"
+        "EXPORTS\n  FIRST = FirstProc @2 ; from a/first.h\n  Second\n  THIRD @1 NODATA\n");
+    EXPECT_EQ(d.name, "GRLX");
+    EXPECT_EQ(d.description, "SCRNSAVE : A; B");
+    EXPECT_EQ(d.expectedVersion, 0x0300);
+    EXPECT_EQ(d.heapSize, 4000);
+    EXPECT_EQ(d.stackSize, 8192);
+    EXPECT_EQ(d.data, "MOVEABLE MULTIPLE PRELOAD");
+    ASSERT_EQ(d.exports.size(), 3u);
+    EXPECT_EQ(d.exports[0].name, "FIRST");
+    EXPECT_EQ(d.exports[0].internal, "FirstProc");
+    EXPECT_EQ(d.exports[0].ordinal, 2);
+    EXPECT_EQ(d.exports[0].header, "a/first.h");
+    // An export without an ordinal takes the lowest one left free.
+    EXPECT_EQ(d.exports[1].internal, "Second");
+    EXPECT_EQ(d.exports[1].ordinal, 3);
+    EXPECT_EQ(d.exports[2].ordinal, 1);
+}
+
+TEST_F(RcDefinition, FaultsNameTheLine) {
+    EXPECT_EQ(Fault("NAME A\nFROB 3\n"), dir_.File("test.def") + ":2: unknown statement 'FROB'");
+    EXPECT_EQ(Fault("NAME A\nEXPORTS\n X @1\n Y @1\n"),
+              dir_.File("test.def") + ":4: duplicate ordinal @1");
+    EXPECT_EQ(Fault("NAME A\nEXPORTS\n X\n x\n"), dir_.File("test.def") + ":4: duplicate export x");
+    EXPECT_EQ(Fault("NAME A\nHEAPSIZE 70000\n"),
+              dir_.File("test.def") + ":2: HEAPSIZE 70000 out of range");
+    EXPECT_EQ(Fault("NAME A\nCODE SPARKLY\n"),
+              dir_.File("test.def") + ":2: unknown CODE attribute 'SPARKLY'");
+    EXPECT_EQ(Fault("NAME A\nDESCRIPTION 'open\n"),
+              dir_.File("test.def") + ":2: quoted text not closed on its line");
+    EXPECT_EQ(Fault("HEAPSIZE 1\n"),
+              dir_.File("test.def") + ":1: the module definition has no NAME");
+}
+
+TEST_F(RcDefinition, SourceResolvesExportsWhoseHeadersExist) {
+    w16rc::Definition d =
+        Read("NAME M\nEXPORTS\n A = ProcA @1 ; from have.h\n B = ProcB @2 ; from later.h\n");
+    std::vector<w16rc::Resource> resources = {{{0, "DIB"}, {101, ""}, {1, 2, 3}},
+                                              {{6, ""}, {63, ""}, {}}};
+    std::vector<std::string> warnings;
+    std::string source = w16rc::GenerateSource(resources, d, {"have.h"}, warnings);
+    EXPECT_NE(source.find("#include \"have.h\""), std::string::npos);
+    EXPECT_EQ(source.find("later.h\""), std::string::npos);
+    EXPECT_NE(source.find("[[gnu::weak]] decltype(ProcA) ProcA;"), std::string::npos);
+    EXPECT_NE(
+        source.find("{1, \"A\", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ProcA))}"),
+        std::string::npos);
+    EXPECT_NE(source.find("{2, \"B\", nullptr}"), std::string::npos);
+    EXPECT_NE(source.find("{{0, \"DIB\"}, {101, nullptr}, kData0, sizeof kData0}"),
+              std::string::npos);
+    EXPECT_NE(source.find("{{6, nullptr}, {63, nullptr}, nullptr, 0}"), std::string::npos);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(":4: warning: later.h does not exist yet; B has no procedure"),
+              std::string::npos);
+}
+
+}  // namespace
