@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/artgen/palette.h"
+
 namespace artgen {
 namespace {
 
@@ -200,7 +202,7 @@ Sprite Render(const Figure& figure, int width, int height, const View& view) {
                 continue;
             sprite.opaque[i] = 1;
             if (top[i] == kFiller || CountOpaqueNeighbours(top, width, height, x, y) < 4) {
-                sprite.pixels[i] = 0;
+                sprite.pixels[i] = kBlack;  // the outline, and holes closed in it
             } else if (OnSeam(figure, top, width, height, x, y)) {
                 sprite.pixels[i] = figure[top[i]].seamColour;
             } else {
