@@ -356,8 +356,8 @@ Pose FramePose(int frame) {
             p.foreFar = {6, 0, -1};
             p.hindNear = {-34, 0, -1};
             p.hindFar = {-34, 0, -1};
-            p.tailMid = {178, 188};
-            p.tailTip = {188, 170};
+            p.tailMid = {190, 168};
+            p.tailTip = {180, 178};
             p.sitting = true;
             break;
         case 3:  // stride, far foreleg forward, ears pricked
