@@ -8,6 +8,7 @@
 #include "gdi/font_engine.h"
 #include "gdi/object.h"
 #include "kernel/kernel_state.h"
+#include "kernel/text_copy.h"
 
 namespace w16::gdi {
 namespace {
@@ -169,11 +170,8 @@ BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC FAR* lptm) {
 
 int WINAPI GetTextFace(HDC hdc, int cbBuffer, LPSTR lpszFace) {
     DeviceContext* dc = FindDc(hdc, "GetTextFace");
-    if (!dc || !lpszFace || cbBuffer <= 0)
+    if (!dc || cbBuffer <= 0)
         return 0;
-    const std::string& name = SelectedFont(*dc)->faceName();
-    int n = std::min<int>(cbBuffer - 1, static_cast<int>(name.size()));
-    std::memcpy(lpszFace, name.data(), n);
-    lpszFace[n] = '\0';
-    return n;
+    return static_cast<int>(w16::kernel::CopyCut(SelectedFont(*dc)->faceName(), lpszFace,
+                                                 static_cast<std::size_t>(cbBuffer)));
 }

@@ -8,10 +8,11 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "kernel/ansi.h"
 
 namespace w16::gdi {
 namespace {
@@ -25,15 +26,10 @@ constexpr int kLargestPixels = 255;
 // Realized fonts kept for reuse beyond those in use.
 constexpr std::size_t kCachedFonts = 64;
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using kernel::EqualNoCase;
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(kernel::AnsiToLower(static_cast<BYTE>(c)));
     return text;
 }
 
@@ -93,7 +89,7 @@ std::string FontEngine::MatchedFamily(const LOGFONT& request) {
     };
     std::string face = FaceField(request);
     for (const auto& [old, current] : kSubstitutes) {
-        if (SameName(face, old))
+        if (EqualNoCase(face, old))
             return current;
     }
     if (!face.empty())
@@ -207,7 +203,7 @@ const FontEngine::Strike* FontEngine::ChooseStrike(const std::string& family, in
     };
     const Strike* best = nullptr;
     for (const auto& strike : strikes_) {
-        if (!SameName(strike.family, family))
+        if (!EqualNoCase(strike.family, family))
             continue;
         if (!best || better(strike, *best))
             best = &strike;

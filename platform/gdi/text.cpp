@@ -10,53 +10,11 @@
 namespace w16::gdi {
 namespace {
 
-// The pixels of one laid-out line: a cell-high coverage mask whose column 0 lies `left`
-// pixels right of the line's pen start (negative when a glyph reaches left of it).
-struct LineMask {
-    int left = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> bits;
-};
+// The longest string a call draws or measures: the 16-bit system's counts were 16-bit.
+constexpr std::size_t kLongestText = 0x7FFF;
 
-LineMask RenderLine(Font& font, const TextLine& line) {
-    const TEXTMETRIC& tm = font.metrics();
-    LineMask mask;
-    int right = line.width;
-    for (const PlacedChar& placed : line.chars) {
-        const Glyph& glyph = font.GlyphOf(placed.ch);
-        if (glyph.width == 0)
-            continue;
-        mask.left = std::min(mask.left, placed.x + glyph.left);
-        right = std::max(right, placed.x + glyph.left + glyph.width);
-    }
-    mask.width = right - mask.left;
-    mask.height = tm.tmHeight;
-    mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
-    for (const PlacedChar& placed : line.chars) {
-        const Glyph& glyph = font.GlyphOf(placed.ch);
-        for (int row = 0; row < glyph.height; ++row) {
-            int y = glyph.top + row;
-            if (y < 0 || y >= mask.height)
-                continue;
-            uint8_t* out = mask.bits.data() + static_cast<std::size_t>(y) * mask.width +
-                           (placed.x + glyph.left - mask.left);
-            const uint8_t* ink = glyph.ink.data() + static_cast<std::size_t>(row) * glyph.width;
-            for (int x = 0; x < glyph.width; ++x) out[x] |= ink[x];
-        }
-    }
-    auto rule = [&](int y, int from, int to) {
-        if (y < 0 || y >= mask.height)
-            return;
-        uint8_t* row = mask.bits.data() + static_cast<std::size_t>(y) * mask.width - mask.left;
-        std::fill(row + from, row + to, 1);
-    };
-    if (tm.tmUnderlined)
-        rule(font.UnderlineRow(), 0, line.width);
-    if (tm.tmStruckOut)
-        rule(font.StrikeOutRow(), 0, line.width);
-    for (const Span& span : line.mnemonics) rule(font.UnderlineRow(), span.left, span.right);
-    return mask;
+std::string_view Bounded(const char* text, std::size_t count) {
+    return std::string_view(text, std::min(count, kLongestText));
 }
 
 int16_t Clamp16(int value) {
@@ -75,30 +33,99 @@ bool ClipBox(int left, int top, int right, int bottom, const RECT* clip, RECT& o
     return out.left < out.right && out.top < out.bottom;
 }
 
+// The device rectangle drawing may touch: the target's bounds, cut to `clip` when one is
+// given; false when nothing is left.
+bool DrawableArea(DeviceContext& dc, const RECT* clip, RECT& area) {
+    Target target;
+    if (!TargetOf(dc, target))
+        return false;
+    int left = -target.origin.x, top = -target.origin.y;
+    return ClipBox(left, top, left + target.width, top + target.height, clip, area);
+}
+
+// The pixels of one laid-out line between the columns `from` and `to` (relative to the
+// line's pen start): a cell-high coverage mask whose column 0 lies `left` pixels right of
+// the pen start, covering only where there is ink.
+struct LineMask {
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;
+};
+
+LineMask RenderLine(Font& font, const TextLine& line, int from, int to) {
+    const TEXTMETRIC& tm = font.metrics();
+    // Glyphs may reach past the pen positions on either side.
+    int inkLeft = 0, inkRight = line.width;
+    for (const PlacedChar& placed : line.chars) {
+        const Glyph& glyph = font.GlyphOf(placed.ch);
+        if (glyph.width == 0)
+            continue;
+        inkLeft = std::min(inkLeft, placed.x + glyph.left);
+        inkRight = std::max(inkRight, placed.x + glyph.left + glyph.width);
+    }
+    LineMask mask;
+    mask.left = std::max(from, inkLeft);
+    int right = std::min(to, inkRight);
+    if (right <= mask.left)
+        return mask;
+    mask.width = right - mask.left;
+    mask.height = tm.tmHeight;
+    mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+    auto out = [&](int x, int y) {
+        return mask.bits.data() + static_cast<std::size_t>(y) * mask.width + (x - mask.left);
+    };
+    for (const PlacedChar& placed : line.chars) {
+        const Glyph& glyph = font.GlyphOf(placed.ch);
+        int gx = placed.x + glyph.left;
+        int x0 = std::max(gx, mask.left), x1 = std::min(gx + glyph.width, right);
+        for (int row = 0; row < glyph.height && x0 < x1; ++row) {
+            int y = glyph.top + row;
+            if (y < 0 || y >= mask.height)
+                continue;
+            const uint8_t* ink = glyph.ink.data() + static_cast<std::size_t>(row) * glyph.width;
+            uint8_t* pixels = out(x0, y);
+            for (int x = x0; x < x1; ++x) *pixels++ |= ink[x - gx];
+        }
+    }
+    auto rule = [&](int y, int left, int end) {
+        left = std::max(left, mask.left);
+        end = std::min(end, right);
+        if (y >= 0 && y < mask.height && left < end)
+            std::fill(out(left, y), out(end, y), 1);
+    };
+    if (tm.tmUnderlined)
+        rule(font.UnderlineRow(), 0, line.width);
+    if (tm.tmStruckOut)
+        rule(font.StrikeOutRow(), 0, line.width);
+    for (const Span& span : line.mnemonics) rule(font.UnderlineRow(), span.left, span.right);
+    return mask;
+}
+
 // Draws a line with its pen starting at device `at` (the top of the cell): the cell
 // behind its extent in the background colour when the mode is OPAQUE, then its pixels in
 // the text colour, all inside `clip` (device coordinates) when one is given.
 void DrawLine(DeviceContext& dc, Font& font, const TextLine& line, POINT at, const RECT* clip) {
+    RECT area;
+    if (!DrawableArea(dc, clip, area))
+        return;
     int height = font.metrics().tmHeight;
     RECT cell;
     if (dc.state.bkMode == OPAQUE &&
-        ClipBox(at.x, at.y, at.x + line.width, at.y + height, clip, cell)) {
+        ClipBox(at.x, at.y, at.x + line.width, at.y + height, &area, cell)) {
         FillDeviceRect(dc, cell, dc.state.bkColour);
     }
-    LineMask mask = RenderLine(font, line);
-    int maskX = at.x + mask.left;
-    RECT visible;
-    if (!ClipBox(maskX, at.y, maskX + mask.width, at.y + mask.height, clip, visible))
+    int firstRow = std::max(0, area.top - at.y), endRow = std::min(height, area.bottom - at.y);
+    if (firstRow >= endRow)
         return;
-    int width = visible.right - visible.left, rows = visible.bottom - visible.top;
-    std::vector<uint8_t> cut(static_cast<std::size_t>(width) * rows);
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* from = mask.bits.data() +
-                              static_cast<std::size_t>(visible.top - at.y + y) * mask.width +
-                              (visible.left - maskX);
-        std::copy(from, from + width, cut.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    DrawDeviceMask(dc, POINT{visible.left, visible.top}, width, rows, cut, dc.state.textColour);
+    LineMask mask = RenderLine(font, line, area.left - at.x, area.right - at.x);
+    if (mask.width == 0)
+        return;
+    std::span<const uint8_t> rows(
+        mask.bits.data() + static_cast<std::size_t>(firstRow) * mask.width,
+        static_cast<std::size_t>(endRow - firstRow) * mask.width);
+    DrawDeviceMask(dc, POINT{Clamp16(at.x + mask.left), Clamp16(at.y + firstRow)}, mask.width,
+                   endRow - firstRow, rows, dc.state.textColour);
 }
 
 // A device extent as the logical extent it covers under the context's mapping.
@@ -118,7 +145,7 @@ DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, int cbString) {
     if (!dc || cbString < 0 || (!lpszString && cbString > 0))
         return 0;
     std::shared_ptr<Font> font = SelectedFont(*dc);
-    int width = cbString ? font->Extent(std::string_view(lpszString, cbString)) : 0;
+    int width = cbString ? font->Extent(Bounded(lpszString, cbString)) : 0;
     POINT extent = LogicalExtent(*dc, width, font->metrics().tmHeight);
     return MAKELONG(std::abs(extent.x), std::abs(extent.y));
 }
@@ -130,7 +157,7 @@ BOOL WINAPI TextOut(HDC hdc, int nXStart, int nYStart, LPCSTR lpszString, int cb
     if (cbString == 0)
         return TRUE;
     std::shared_ptr<Font> font = SelectedFont(*dc);
-    TextLine line = LayoutPlainLine(*font, std::string_view(lpszString, cbString));
+    TextLine line = LayoutPlainLine(*font, Bounded(lpszString, cbString));
     DrawLine(*dc, *font, line, LogicalToDevice(*dc, nXStart, nYStart), nullptr);
     return TRUE;
 }
@@ -143,7 +170,8 @@ int WINAPI DrawText(HDC hdc, LPCSTR lpsz, int cb, RECT FAR* lprc, UINT fuFormat)
     if (!dc || !lpsz || !lprc)
         return 0;
     // A negative count (the documented -1) means a string that ends with its zero byte.
-    std::string_view text(lpsz, cb < 0 ? std::strlen(lpsz) : static_cast<std::size_t>(cb));
+    std::string_view text =
+        Bounded(lpsz, cb < 0 ? std::strlen(lpsz) : static_cast<std::size_t>(cb));
     UINT flags = EffectiveFormat(fuFormat);
     if (text.empty()) {
         if (flags & DT_CALCRECT) {

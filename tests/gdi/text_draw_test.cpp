@@ -329,6 +329,11 @@ TEST_F(TextDrawTest, BadInputGivesTheFailureResult) {
     EXPECT_TRUE(TextOut(hdc, -32768, 32767, "x", 1));
     RECT far{-32768, -32768, 32767, 32767};
     DrawText(hdc, kPrompt, -1, &far, DT_WORDBREAK | DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // A string longer than the 16-bit system could pass is cut to its longest count.
+    std::string huge(100000, 'W');
+    EXPECT_EQ(LOWORD(GetTextExtent(hdc, huge.data(), static_cast<int>(huge.size()))), 32767);
+    EXPECT_TRUE(TextOut(hdc, -5000, 0, huge.data(), static_cast<int>(huge.size())));
+    EXPECT_FALSE(AllInk(0).Empty());
 }
 
 TEST_F(TextDrawTest, DialogTextSample) {
