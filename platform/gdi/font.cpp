@@ -16,7 +16,7 @@ namespace {
 // A font handle's record.
 struct TextFont final : FontObject {
     LOGFONT logfont{};
-    std::shared_ptr<Font> font;
+    std::shared_ptr<Font> font;          // realized at the first use
     std::shared_ptr<FontEngine> engine;  // held by the stock system font's record only
 
     int GetObjectData(int cbBuffer, void* buffer) const override {
@@ -64,33 +64,13 @@ LOGFONT LogFontOf(const StockFont& stock) {
     return lf;
 }
 
-const StockFont& SystemStockFont() {
-    return kStockFonts[0];
-}
-
-// The task's font engine, made with the system font's record at the first use of text.
-std::shared_ptr<FontEngine> Engine() {
-    HFONT system = StockObject(SYSTEM_FONT);
-    auto* found = dynamic_cast<TextFont*>(FindFontObject(system));
-    if (found && found->engine)
-        return found->engine;
-    auto engine = std::make_shared<FontEngine>();
-    auto record = std::make_unique<TextFont>();
-    record->logfont = LogFontOf(SystemStockFont());
-    record->font = engine->Realize(record->logfont);
-    record->engine = engine;
-    AttachFontObject(system, std::move(record));
-    return engine;
-}
-
-std::unique_ptr<TextFont> MakeRecord(const LOGFONT& logfont) {
+std::unique_ptr<TextFont> RecordFor(const LOGFONT& logfont) {
     auto record = std::make_unique<TextFont>();
     record->logfont = logfont;
-    record->font = Engine()->Realize(logfont);
     return record;
 }
 
-// A font handle's record; a stock font gets its record here at its first use.
+// A font handle's record. A stock font that GDI made without one gets it here.
 TextFont* RecordOf(HFONT hfont) {
     if (!hfont)
         return nullptr;
@@ -99,24 +79,44 @@ TextFont* RecordOf(HFONT hfont) {
     for (const StockFont& stock : kStockFonts) {
         if (StockObject(stock.index) != hfont)
             continue;
-        if (stock.index == SYSTEM_FONT) {
-            Engine();
-        } else {
-            AttachFontObject(hfont, MakeRecord(LogFontOf(stock)));
-        }
+        AttachFontObject(hfont, StockFontRecord(stock.index));
         return dynamic_cast<TextFont*>(FindFontObject(hfont));
     }
     return nullptr;
 }
 
+// The font a record stands for, realized at its first use by the task's engine.
+std::shared_ptr<Font> Realized(TextFont& record) {
+    if (!record.font) {
+        TextFont* system = RecordOf(StockObject(SYSTEM_FONT));
+        if (system && system->engine)
+            record.font = system->engine->Realize(record.logfont);
+    }
+    return record.font;
+}
+
 }  // namespace
 
+std::unique_ptr<FontObject> StockFontRecord(int index) {
+    for (const StockFont& stock : kStockFonts) {
+        if (stock.index != index)
+            continue;
+        auto record = RecordFor(LogFontOf(stock));
+        if (index == SYSTEM_FONT)
+            record->engine = std::make_shared<FontEngine>();
+        return record;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<Font> SelectedFont(const DeviceContext& dc) {
-    if (TextFont* record = RecordOf(dc.state.font))
-        return record->font;
-    if (TextFont* record = RecordOf(StockObject(SYSTEM_FONT)))
-        return record->font;
-    return Engine()->Realize(LogFontOf(SystemStockFont()));
+    for (HFONT hfont : {dc.state.font, StockObject(SYSTEM_FONT)}) {
+        TextFont* record = RecordOf(hfont);
+        if (std::shared_ptr<Font> font = record ? Realized(*record) : nullptr)
+            return font;
+    }
+    // Only a GDI without its stock objects gets here; text still shows.
+    return std::shared_ptr<Font>(Font::Boxes(16, FontStyle{}));
 }
 
 }  // namespace w16::gdi
@@ -156,7 +156,7 @@ HFONT WINAPI CreateFontIndirect(const LOGFONT FAR* lplf) {
     }
     LOGFONT lf = *lplf;
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-    return CreateFontObject(MakeRecord(lf));
+    return CreateFontObject(RecordFor(lf));
 }
 
 // The metrics are the device font's: fonts are not scaled by the mapping mode.

@@ -133,6 +133,10 @@ TEST_F(TextDrawTest, StockFonts) {
         EXPECT_EQ(tm.tmAveCharWidth == tm.tmMaxCharWidth, c.fixed) << c.face;
         EXPECT_EQ(LOWORD(GetTextExtent(hdc, "iiii", 4)) == LOWORD(GetTextExtent(hdc, "WWWW", 4)),
                   c.fixed);
+        LOGFONT lf;
+        EXPECT_EQ(GetObject(GetStockObject(c.index), sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_STREQ(lf.lfFaceName, c.face);
+        EXPECT_EQ(lf.lfHeight, c.cell);
         SelectObject(hdc, old);
     }
     // A fresh context draws with the system font.
@@ -166,6 +170,47 @@ TEST_F(TextDrawTest, TextOutDrawsInTheTextColourOnlyInsideTheClip) {
     EXPECT_LE(ink.bottom, 30);
     EXPECT_EQ(CountNot(kWhite, kRed), 0) << "transparent: only text pixels change";
     w16::gdi::DestroyWindowDC(clipped);
+}
+
+TEST_F(TextDrawTest, TextOutDrawsIntoMemoryBitmapsOfEitherFormat) {
+    struct Case {
+        bool mono;
+        COLORREF text;
+        COLORREF background;
+    };
+    const Case cases[] = {{false, RGB(255, 0, 0), RGB(0, 0, 255)},
+                          {true, RGB(0, 0, 0), RGB(255, 255, 255)}};
+    for (const Case& c : cases) {
+        HDC mem = CreateCompatibleDC(c.mono ? 0 : hdc);
+        HBITMAP bitmap =
+            c.mono ? CreateBitmap(40, 20, 1, 1, nullptr) : CreateCompatibleBitmap(hdc, 40, 20);
+        HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+        HGDIOBJ oldFont = SelectObject(mem, GetStockObject(ANSI_VAR_FONT));
+        PatBlt(mem, 0, 0, 40, 20, WHITENESS);
+        SetTextColor(mem, c.text);
+        SetBkColor(mem, c.background);
+        EXPECT_TRUE(TextOut(mem, 2, 3, "OK", 2));
+        int width = LOWORD(GetTextExtent(mem, "OK", 2));
+        int text = 0, background = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                COLORREF pixel = GetPixel(mem, x, y);
+                bool inCell = x >= 2 && x < 2 + width && y >= 3 && y < 16;
+                if (!inCell) {
+                    EXPECT_EQ(pixel, RGB(255, 255, 255)) << x << "," << y;
+                    continue;
+                }
+                text += pixel == c.text;
+                background += pixel == c.background;
+            }
+        }
+        EXPECT_GT(text, 0);
+        EXPECT_EQ(text + background, width * 13);
+        SelectObject(mem, oldFont);
+        SelectObject(mem, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+    }
 }
 
 TEST_F(TextDrawTest, OpaqueTextFillsItsCellWithTheBackgroundColour) {
