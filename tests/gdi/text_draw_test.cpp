@@ -344,6 +344,34 @@ TEST_F(TextDrawTest, PrefixUnderlinesTheMnemonic) {
     DropFont(font);
 }
 
+TEST_F(TextDrawTest, UnderlineAndStrikeOutFontsRuleTheWholeExtent) {
+    for (bool underline : {true, false}) {
+        std::fill(screen.Pixels().begin(), screen.Pixels().end(), kWhite);
+        HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, underline, !underline, ANSI_CHARSET, 0,
+                                0, 0, 0, "MS Sans Serif");
+        HGDIOBJ old = SelectObject(hdc, font);
+        SetBkMode(hdc, TRANSPARENT);
+        TEXTMETRIC tm;
+        GetTextMetrics(hdc, &tm);
+        EXPECT_EQ(tm.tmUnderlined, underline ? 1 : 0);
+        EXPECT_EQ(tm.tmStruckOut, underline ? 0 : 1);
+        TextOut(hdc, 20, 20, "a b", 3);
+        int width = LOWORD(GetTextExtent(hdc, "a b", 3));
+        // The rule is the one row inked straight across, blank included.
+        int full = 0;
+        for (int y = 20; y < 20 + tm.tmHeight; ++y) {
+            Ink row = InkIn(RECT{0, static_cast<int16_t>(y), 640, static_cast<int16_t>(y + 1)}, 0);
+            if (row.count == width && row.left == 20) {
+                ++full;
+                EXPECT_EQ(y - 20 > tm.tmAscent, underline) << "below the baseline when underlined";
+            }
+        }
+        EXPECT_EQ(full, 1);
+        SelectObject(hdc, old);
+        DeleteObject(font);
+    }
+}
+
 TEST_F(TextDrawTest, MissingFaceStillDraws) {
     HFONT font = SelectNew("No Such Face", -11);
     TextOut(hdc, 5, 5, "Grallix", 7);
