@@ -67,11 +67,11 @@ FileContents ReadBounded(const std::string& path) {
         return contents;
     }
     contents.mode = info.st_mode & 07777;
-    contents.bytes.resize(Profiles::kMaxFileBytes + 1);
-    std::size_t length = 0;
-    while (length < contents.bytes.size()) {
-        ssize_t step =
-            read(file.get(), contents.bytes.data() + length, contents.bytes.size() - length);
+    // One byte more than is kept tells a file that is too long.
+    char chunk[64 << 10];
+    while (contents.bytes.size() <= Profiles::kMaxFileBytes) {
+        std::size_t want = Profiles::kMaxFileBytes + 1 - contents.bytes.size();
+        ssize_t step = read(file.get(), chunk, want < sizeof chunk ? want : sizeof chunk);
         if (step < 0 && errno == EINTR)
             continue;
         if (step < 0) {
@@ -80,10 +80,11 @@ FileContents ReadBounded(const std::string& path) {
         }
         if (step == 0)
             break;
-        length += static_cast<std::size_t>(step);
+        contents.bytes.append(chunk, static_cast<std::size_t>(step));
     }
-    contents.complete = length <= Profiles::kMaxFileBytes;
-    contents.bytes.resize(contents.complete ? length : Profiles::kMaxFileBytes);
+    contents.complete = contents.bytes.size() <= Profiles::kMaxFileBytes;
+    if (!contents.complete)
+        contents.bytes.resize(Profiles::kMaxFileBytes);
     contents.state = FileContents::State::Read;
     return contents;
 }

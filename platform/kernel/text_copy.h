@@ -14,7 +14,8 @@ inline std::size_t CopyCut(std::string_view text, char* buffer, std::size_t size
     if (!buffer || size == 0)
         return 0;
     std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), length);
+    if (length)
+        std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return length;
 }
