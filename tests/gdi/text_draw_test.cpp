@@ -409,6 +409,43 @@ TEST_F(TextDrawTest, BadInputGivesTheFailureResult) {
     EXPECT_FALSE(AllInk(0).Empty());
 }
 
+TEST_F(TextDrawTest, AnyTextFormatAndPlaceStaysInsideTheClip) {
+    HDC clipped = w16::gdi::CreateWindowDC(POINT{100, 100}, {RECT{120, 120, 300, 200}});
+    const char* faces[] = {"MS Sans Serif", "System", "Courier", "No Such Face"};
+    const char alphabet[] = "ab &\t\r\nW.\x01\xE9\x80";
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 300; ++round) {
+        HFONT font = CreateFont(next(60) - 30, 0, 0, 0, next(2) ? FW_BOLD : FW_NORMAL, 0, next(2),
+                                next(2), ANSI_CHARSET, 0, 0, 0, 0, faces[next(4)]);
+        HGDIOBJ old = SelectObject(clipped, font);
+        SetBkMode(clipped, next(2) ? OPAQUE : TRANSPARENT);
+        SetTextColor(clipped, RGB(next(256), 0, 0));
+        std::string text;
+        for (int n = next(80); n > 0; --n) text += alphabet[next(sizeof alphabet - 1)];
+        RECT r{static_cast<int16_t>(next(400) - 100), static_cast<int16_t>(next(300) - 100),
+               static_cast<int16_t>(next(400) - 100), static_cast<int16_t>(next(300) - 100)};
+        DrawText(clipped, text.data(), static_cast<int>(text.size()), &r,
+                 static_cast<UINT>(next(0x10000)));
+        TextOut(clipped, next(500) - 250, next(500) - 250, text.data(),
+                static_cast<int>(text.size()));
+        SelectObject(clipped, old);
+        DeleteObject(font);
+    }
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (x >= 120 && x < 300 && y >= 120 && y < 200)
+                continue;
+            ASSERT_EQ(screen.Row(y)[x], kWhite) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(InkIn(RECT{120, 120, 300, 200}, kWhite).count == 180 * 80) << "something drew";
+    w16::gdi::DestroyWindowDC(clipped);
+}
+
 TEST_F(TextDrawTest, DialogTextSample) {
     // The captions and labels of the saver's dialogs at 8 points, regular and bold, for a
     // person to look at.
