@@ -170,6 +170,12 @@ TEST(FontEngine, SizesFarBeyondTheLargestStrikeUseAnOutline) {
     auto font = engine.Realize(Request("MS Sans Serif", -40));
     EXPECT_EQ(font->source(), FontSource::Outline);
     EXPECT_GE(font->metrics().tmHeight, 40);
+    // Absurd sizes are held to what a screen could show.
+    for (int height : {-32768, 32767}) {
+        auto huge = engine.Realize(Request("MS Sans Serif", height));
+        EXPECT_LE(huge->metrics().tmHeight, 400) << height;
+        EXPECT_TRUE(HasInk(huge->GlyphOf('W'))) << height;
+    }
 }
 
 TEST(FontEngine, OutlineTextIsMappedFromWindows1252) {
