@@ -186,6 +186,7 @@ int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winM
         status = ended.status;
     }
     WriteSnapshot(system, settings.snapshot);
+    TheKernel().modules().Unload(instance);
     return status;
 }
 

@@ -10,7 +10,7 @@
 
 #include "display/screen.h"
 #include "display/sdl/sdl_keys.h"
-#include "display/sdl/x11_desktop.h"
+#include "display/sdl/x11.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -81,6 +81,7 @@ class SdlDriver final : public Driver {
     SIZE size_{0, 0};
     SDL_Window* window_ = nullptr;
     unsigned long nativeWindow_ = 0;  // the X11 window, to notice its destruction
+    void* nativeDisplay_ = nullptr;   // SDL's X11 connection
     Uint32 wakeEvent_ = 0;
     std::optional<Picture> desktop_;
     POINT pointer_{};
@@ -88,10 +89,16 @@ class SdlDriver final : public Driver {
 };
 
 SdlDriver::~SdlDriver() {
-    if (window_) {
+    if (window_ && !windowLost_)
         SDL_SetWindowGrab(window_, SDL_FALSE);
-        SDL_DestroyWindow(window_);
+    if (window_ && windowLost_ && nativeDisplay_) {
+        // SDL's own calls may have put back a handler of theirs; tearing down a lost
+        // window makes X errors that must not end the process.
+        IgnoreX11Errors();
+        ReleaseLostX11Window(nativeDisplay_, nativeWindow_);
     }
+    if (window_)
+        SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -126,6 +133,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
         nativeWindow_ = info.info.x11.window;
+        nativeDisplay_ = info.info.x11.display;
+        IgnoreX11Errors();
     }
     size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.

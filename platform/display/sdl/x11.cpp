@@ -1,5 +1,5 @@
-// Copying the X11 root window, and surviving X protocol errors.
-#include "display/sdl/x11_desktop.h"
+// Copying the X11 root window, and surviving what the window system does from outside.
+#include "display/sdl/x11.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -80,6 +80,15 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height) {
 
 void IgnoreX11Errors() {
     XSetErrorHandler(OnXError);
+}
+
+void ReleaseLostX11Window(void* display, unsigned long window) {
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = static_cast<Display*>(display);
+    unmap.xunmap.event = window;
+    unmap.xunmap.window = window;
+    XPutBackEvent(static_cast<Display*>(display), &unmap);
 }
 
 }  // namespace w16::display

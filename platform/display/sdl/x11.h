@@ -1,4 +1,5 @@
-// A copy of the X11 desktop: what the screen shows before a saver covers it.
+// What the SDL driver does with X11 directly: the copy of the desktop that a saver
+// starts from, and surviving what the window system does to its window from outside.
 #pragma once
 
 #include <optional>
@@ -16,5 +17,11 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 // fail. Errors about windows and drawables are expected then and stay silent; others
 // are reported once on stderr.
 void IgnoreX11Errors();
+
+// Lets SDL tear down a window that the window system already destroyed. SDL waits for
+// the window's UnmapNotify when it hides it, which a destroyed window never sends again;
+// this queues one on SDL's own connection (`display`, an X11 Display*) so that the wait
+// ends. Queued needlessly it is an event for an unknown window, which SDL ignores.
+void ReleaseLostX11Window(void* display, unsigned long window);
 
 }  // namespace w16::display

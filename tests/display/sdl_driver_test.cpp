@@ -1,0 +1,338 @@
+// The SDL driver on a real X server (Xvfb, started here): full screen at the monitor's
+// size, the desktop copied before the window maps, dirty rectangles on the screen, real
+// keys and mouse as events, and what the window system does to the window from outside.
+#include "display/sdl/sdl_driver.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "display/display.h"
+#include "display/screen.h"
+#include "kernel/clock.h"
+#include "kernel/kernel_state.h"
+#include "kernel/task.h"
+#include "support/test_system.h"
+#include "user/user.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using w16::display::Driver;
+using w16::display::InputEvent;
+using w16::display::InputKind;
+
+constexpr const char* kTitle = "w16 sdl test";
+
+// An Xvfb server of 1920 x 1080 for the suite, on the first free display number.
+class Xvfb {
+  public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        close(fds[0]);
+        if (got > 0)
+            display_ = std::string(":") + std::string(number, strcspn(number, "\n"));
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class SdlDriver : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new Xvfb;
+        if (xvfb_->running())
+            setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!xvfb_->running())
+            GTEST_SKIP() << "Xvfb cannot start here";
+        x_ = XOpenDisplay(nullptr);
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        driver_.reset();
+        if (x_)
+            XCloseDisplay(x_);
+    }
+
+    // Opens the driver; full screen unless a window size is given.
+    SIZE Open(bool fullScreen = true) {
+        w16::Settings settings;
+        settings.screen = SIZE{320, 200};
+        std::string error;
+        driver_ = w16::display::CreateSdlDriver(settings, clock_, error);
+        EXPECT_TRUE(driver_) << error;
+        if (!driver_)
+            return SIZE{0, 0};
+        w16::display::ScreenRequest request;
+        request.fullScreen = fullScreen;
+        request.title = kTitle;
+        SIZE size = driver_->Open(request, error);
+        EXPECT_GT(size.cx, 0) << error;
+        screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
+        driver_->Attach(*screen_, clock_);
+        Settle();
+        return size;
+    }
+
+    // Lets the server and SDL finish mapping the window; events that arrive go to `seen`.
+    void Settle() { Collect(300); }
+
+    // Waits up to `ms` for events, keeping them all.
+    void Collect(int ms) {
+        uint64_t end = clock_.Millis() + ms;
+        while (clock_.Millis() < end) {
+            if (auto event = driver_->Wait(end))
+                seen_.push_back(*event);
+        }
+    }
+
+    // Waits until an event of this kind arrives (up to 3 s) and returns it.
+    std::optional<InputEvent> Next(InputKind kind, int ms = 3000) {
+        for (auto it = seen_.begin(); it != seen_.end(); ++it) {
+            if (it->kind == kind) {
+                InputEvent event = *it;
+                seen_.erase(seen_.begin(), it + 1);
+                return event;
+            }
+        }
+        uint64_t end = clock_.Millis() + ms;
+        while (clock_.Millis() < end) {
+            auto event = driver_->Wait(end);
+            if (event && event->kind == kind)
+                return event;
+        }
+        return std::nullopt;
+    }
+
+    void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+    // The id of our window, as the window system knows it.
+    Window OurWindow() {
+        std::string command = std::string("xdotool search --name '") + kTitle + "'";
+        std::FILE* out = popen(command.c_str(), "r");
+        unsigned long id = 0;
+        if (out) {
+            if (std::fscanf(out, "%lu", &id) != 1)
+                id = 0;
+            pclose(out);
+        }
+        return id;
+    }
+
+    uint32_t RootPixel(int x, int y) {
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    static Xvfb* xvfb_;
+    Display* x_ = nullptr;
+    w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<w16::display::Screen> screen_;
+    std::vector<InputEvent> seen_;
+};
+
+Xvfb* SdlDriver::xvfb_ = nullptr;
+
+TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
+    Window root = DefaultRootWindow(x_);
+    XSetWindowBackground(x_, root, 0x336699);
+    XClearWindow(x_, root);
+    XSync(x_, False);
+    SIZE size = Open();
+    EXPECT_EQ(size.cx, 1920);
+    EXPECT_EQ(size.cy, 1080);
+    auto desktop = driver_->Desktop();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->width, 1920);
+    EXPECT_EQ(desktop->height, 1080);
+    EXPECT_EQ(desktop->pixels[500 * 1920 + 700], 0x336699u);
+}
+
+TEST_F(SdlDriver, AWindowHasTheSizeAskedFor) {
+    SIZE size = Open(false);
+    EXPECT_EQ(size.cx, 320);
+    EXPECT_EQ(size.cy, 200);
+    EXPECT_FALSE(driver_->Desktop()) << "only a full-screen saver starts as the desktop";
+}
+
+TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
+    Open();
+    for (int y = 0; y < screen_->height(); ++y)
+        std::fill_n(screen_->Row(y), screen_->width(), 0x00FF00);
+    RECT first{100, 100, 306, 306};
+    driver_->Present(*screen_, std::span<const RECT>(&first, 1));
+    for (int y = 0; y < screen_->height(); ++y)
+        std::fill_n(screen_->Row(y), screen_->width(), 0xFF0000);
+    RECT second{400, 400, 410, 410};
+    driver_->Present(*screen_, std::span<const RECT>(&second, 1));
+    XSync(x_, False);
+    EXPECT_EQ(RootPixel(150, 150), 0x00FF00u);
+    EXPECT_EQ(RootPixel(405, 405), 0xFF0000u);
+    EXPECT_NE(RootPixel(50, 50), 0x00FF00u) << "outside every dirty rectangle";
+    EXPECT_NE(RootPixel(50, 50), 0xFF0000u);
+}
+
+TEST_F(SdlDriver, RealKeysArriveAsVirtualKeys) {
+    Open();
+    Run("xdotool key a");
+    auto down = Next(InputKind::KeyDown);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->virtualKey, 'A');
+    auto up = Next(InputKind::KeyUp);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->virtualKey, 'A');
+    Run("xdotool key shift+F1");
+    auto shift = Next(InputKind::KeyDown);
+    auto f1 = Next(InputKind::KeyDown);
+    ASSERT_TRUE(shift && f1);
+    EXPECT_EQ(shift->virtualKey, VK_SHIFT);
+    EXPECT_EQ(f1->virtualKey, VK_F1);
+}
+
+TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {
+    Open();
+    for (const auto& event : seen_) {
+        EXPECT_NE(event.kind, InputKind::MouseMove)
+            << "SDL's first report of the pointer is no movement";
+    }
+    POINT start = driver_->Pointer();
+    EXPECT_EQ(start.x, 960);
+    EXPECT_EQ(start.y, 540);
+    driver_->WarpCursor(POINT{100, 100});
+    Collect(300);
+    for (const auto& event : seen_) EXPECT_NE(event.kind, InputKind::MouseMove) << "our own warp";
+    Run("xdotool mousemove 300 200");
+    auto move = Next(InputKind::MouseMove);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->position.x, 300);
+    EXPECT_EQ(move->position.y, 200);
+    Run("xdotool click 3");
+    auto down = Next(InputKind::ButtonDown);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->button, w16::display::MouseButton::Right);
+    EXPECT_EQ(down->position.x, 300);
+    ASSERT_TRUE(Next(InputKind::ButtonUp));
+}
+
+// What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
+TEST_F(SdlDriver, ACloseRequestOfTheWindowSystemArrivesAndEndsNothing) {
+    Open();
+    Window window = OurWindow();
+    ASSERT_NE(window, 0u);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, window, False, NoEventMask, &event);
+    XSync(x_, False);
+    EXPECT_TRUE(Next(InputKind::CloseRequest));
+    EXPECT_FALSE(driver_->Ended());
+    EXPECT_NE(OurWindow(), 0u) << "the window is still there";
+}
+
+TEST_F(SdlDriver, AWindowDestroyedFromOutsideEndsTheTaskWithoutACrash) {
+    Open();
+    Window window = OurWindow();
+    ASSERT_NE(window, 0u);
+    Run("xdotool windowclose " + std::to_string(window));
+    EXPECT_TRUE(Next(InputKind::Terminate));
+    EXPECT_TRUE(driver_->Ended());
+    RECT all{0, 0, 1920, 1080};
+    driver_->Present(*screen_, std::span<const RECT>(&all, 1));
+    driver_->WarpCursor(POINT{5, 5});
+    driver_->GrabInput(true);
+    driver_.reset();
+}
+
+TEST_F(SdlDriver, ATerminateRequestWakesAWaitThatSleeps) {
+    Open();
+    std::thread other([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        driver_->RequestTerminate();
+    });
+    auto event = driver_->Wait(std::nullopt);
+    other.join();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, InputKind::Terminate);
+    EXPECT_EQ(driver_->EndStatus(), 143);
+}
+
+// Task start-up asks for full screen only for a screen saver started with /s.
+SIZE screenSeen;
+int ScreenSizeWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    auto& screen = w16::System::Current().display().screen();
+    screenSeen = SIZE{static_cast<int16_t>(screen.width()), static_cast<int16_t>(screen.height())};
+    return 0;
+}
+
+TEST_F(SdlDriver, TaskStartUpGoesFullScreenForASaverWithSlashS) {
+    w16test::TempDir dir;
+    w16::Settings settings = w16test::TestSettings(dir.path());
+    settings.driver = "sdl";
+    settings.screen = SIZE{320, 200};
+    const w16::kernel::ModuleImage saver{.name = "SAVER", .description = "SCRNSAVE : Test"};
+    const w16::kernel::ModuleImage program{.name = "PROG", .description = "A program"};
+    struct Case {
+        const w16::kernel::ModuleImage* image;
+        const char* argument;
+        int16_t width;
+    };
+    for (const Case& c :
+         {Case{&saver, "/s", 1920}, Case{&saver, "-S", 1920}, Case{&saver, "s", 1920},
+          Case{&saver, "/c", 320}, Case{&saver, "/s x", 320}, Case{&program, "/s", 320}}) {
+        ASSERT_EQ(w16::kernel::RunTask(settings, *c.image, ScreenSizeWinMain, {c.argument}), 0);
+        EXPECT_EQ(screenSeen.cx, c.width) << c.image->name << " " << c.argument;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Task start-up: the values WINMAIN gets, the end of a run from outside, the snapshot at
+// exit, and a start that cannot happen.
+#include "kernel/task.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "display/display.h"
+#include "kernel/kernel_state.h"
+#include "support/test_system.h"
+#include "system.h"
+
+namespace {
+
+using w16::kernel::RunTask;
+using w16::kernel::TaskEnded;
+
+const w16::kernel::ModuleImage kModule{.name = "TESTMOD", .description = "SCRNSAVE : Test"};
+
+// What the last WINMAIN saw.
+struct Seen {
+    HINSTANCE instance = 0;
+    HINSTANCE previous = 0;
+    std::string commandLine;
+    int cmdShow = 0;
+} seen;
+
+int RecordingWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int cmdShow) {
+    seen = Seen{instance, previous, commandLine, cmdShow};
+    return 7;
+}
+
+// The message wait as USER runs it: after every Wait, a run that ended ends the task.
+[[noreturn]] void WaitUntilEnded() {
+    auto* driver = w16::System::Current().display().driver();
+    for (;;) {
+        auto now = w16::System::Current().kernel().clock().Millis();
+        driver->Wait(now + 55);
+        if (driver->Ended())
+            throw TaskEnded{driver->EndStatus()};
+    }
+}
+
+int WaitingWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    WaitUntilEnded();
+}
+
+class Task : public testing::Test {
+  protected:
+    Task() {
+        settings = w16test::TestSettings(dir.path());
+        settings.screen = SIZE{32, 24};
+    }
+    w16test::TempDir dir;
+    w16::Settings settings;
+};
+
+TEST_F(Task, WinMainGetsTheInstanceAndTheArgumentsJoinedWithBlanks) {
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"/c", "two", "", "x"}), 7);
+    EXPECT_NE(seen.instance, 0);
+    EXPECT_EQ(seen.previous, 0);
+    EXPECT_EQ(seen.commandLine, "/c two  x");
+    EXPECT_EQ(seen.cmdShow, 1);
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {}), 7);
+    EXPECT_EQ(seen.commandLine, "");
+}
+
+// Another copy holds the module's lock: this one learns of it through hPrevInstance.
+TEST_F(Task, ASecondCopyGetsTheFirstOnesInstance) {
+    int held = open((dir.path() + "/TESTMOD.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    RunTask(settings, kModule, RecordingWinMain, {"/s"});
+    EXPECT_NE(seen.previous, 0);
+    EXPECT_EQ(seen.previous, seen.instance);
+    close(held);
+    RunTask(settings, kModule, RecordingWinMain, {"/s"});
+    EXPECT_EQ(seen.previous, 0) << "the lock went with its holder";
+}
+
+TEST_F(Task, AUsedUpScriptEndsTheRunWith124) {
+    settings.input = "key a; wait 100";
+    EXPECT_EQ(RunTask(settings, kModule, WaitingWinMain, {"/s"}), 124);
+}
+
+int TerminatedWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    kill(getpid(), SIGTERM);
+    auto* driver = w16::System::Current().display().driver();
+    // The signal reaches the driver from a thread of its own.
+    for (int i = 0; i < 5000 && !driver->terminateRequested(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto event = driver->Wait(std::nullopt);
+    if (!event || event->kind != w16::display::InputKind::Terminate)
+        return 99;
+    WaitUntilEnded();
+}
+
+TEST_F(Task, SigtermEndsTheRunWith143) {
+    settings.input = "wait 100000000";
+    EXPECT_EQ(RunTask(settings, kModule, TerminatedWinMain, {"/s"}), 143);
+}
+
+int DrawingWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    w16::System::Current().display().screen().Row(3)[4] = 0x102030;
+    return 0;
+}
+
+TEST_F(Task, TheSnapshotAtExitHoldsTheLastScreen) {
+    settings.snapshot = dir.File("exit.png");
+    EXPECT_EQ(RunTask(settings, kModule, DrawingWinMain, {}), 0);
+    auto picture = w16::display::ReadPng(settings.snapshot);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 32);
+    EXPECT_EQ(picture->height, 24);
+    EXPECT_EQ(picture->pixels[3 * 32 + 4], 0x102030u);
+}
+
+TEST_F(Task, AMalformedScriptStopsTheStartWith2) {
+    settings.input = "wait 10; key nosuchkey";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {}), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line 1, step 2"), std::string::npos) << said;
+}
+
+// Keeps an environment variable unset for one test.
+class Unset {
+  public:
+    explicit Unset(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name))
+            saved_ = value;
+        unsetenv(name);
+    }
+    ~Unset() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(Task, WithoutADisplayOrADriverTheStartFailsWith2) {
+    Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    settings.driver = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"/s"}), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+}
+
+}  // namespace
