@@ -188,11 +188,9 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
             after = line;
         at = line.next;
     }
-    if (after.next == after.textEnd) {
-        bytes_.insert(after.next, eol + text + eol);  // the last line, without a line end
-    } else {
-        bytes_.insert(after.next, text + eol);
-    }
+    // The last line may have no line end (or a lone CR) to put the new line after.
+    bool ended = after.next > after.begin && bytes_[after.next - 1] == '\n';
+    bytes_.insert(after.next, (ended ? "" : eol) + text + eol);
     return true;
 }
 

@@ -183,6 +183,7 @@ const WriteCase kWrites[] = {
     {"NewKeyWithoutFinalLineEnd", "[s]\na=1"sv, "s", "b", "2", TRUE, "[s]\na=1\nb=2\n"sv},
     {"NewSectionWithoutFinalLineEnd", "[s]\na=1"sv, "t", "b", "2", TRUE,
      "[s]\na=1\n\n[t]\nb=2\n"sv},
+    {"NewKeyAfterLoneCr", "[s]\na=1\r"sv, "s", "b", "2", TRUE, "[s]\na=1\r\nb=2\n"sv},
     {"ReplaceInLastLineWithoutEnd", "[s]\na=1"sv, "s", "a", "22", TRUE, "[s]\na=22"sv},
     {"CrLfFileGetsCrLf", "[s]\r\na=1\r\n"sv, "s", "b", "2", TRUE, "[s]\r\na=1\r\nb=2\r\n"sv},
     {"CrLfReplaceKeepsLineEnd", "[s]\r\na=1\r\n"sv, "s", "a", "3", TRUE, "[s]\r\na=3\r\n"sv},
