@@ -45,7 +45,10 @@ Modules::Modules(Debug& debug) : debug_(debug) {}
 Modules::~Modules() = default;
 
 HMODULE Modules::Load(const ModuleImage& image) {
-    return modules_.Add(std::make_unique<Module>(Module{&image}));
+    HMODULE module = modules_.Add(std::make_unique<Module>(Module{&image}));
+    if (!taskModule_)
+        taskModule_ = module;
+    return module;
 }
 
 const ModuleImage* Modules::Image(HMODULE module) const {
@@ -73,7 +76,7 @@ HMODULE Modules::Find(std::string_view name) const {
 }
 
 FARPROC Modules::Export(HMODULE module, LPCSTR procName) const {
-    const ModuleImage* image = Image(module);
+    const ModuleImage* image = Image(module ? module : TaskModule());
     if (!image) {
         debug_.InvalidHandle("GetProcAddress", module);
         return nullptr;

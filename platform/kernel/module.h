@@ -38,8 +38,12 @@ class Modules {
     // The live module of that name (case ignored; a directory and extension are ignored
     // too), or 0.
     HMODULE Find(std::string_view name) const;
-    // The exported procedure with that ordinal or name (case ignored), or null.
+    // The exported procedure with that ordinal or name (case ignored), or null. Module 0
+    // is the task's own module, as on the real system.
     FARPROC Export(HMODULE module, LPCSTR procName) const;
+    // The task's own module: the first one loaded (task start-up loads it before any
+    // other), while it lives; 0 otherwise.
+    HMODULE TaskModule() const { return Image(taskModule_) ? taskModule_ : 0; }
 
     FARPROC MakeInstance(FARPROC proc, HINSTANCE instance);
     void FreeInstance(FARPROC proc);
@@ -53,6 +57,7 @@ class Modules {
     Debug& debug_;
     HandleTable<Module> modules_{HandleKind::Module};
     HMODULE penModule_ = 0;
+    HMODULE taskModule_ = 0;
     std::map<FARPROC, std::size_t> instances_;  // procedure -> instances made, not yet freed
 };
 

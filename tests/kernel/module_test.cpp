@@ -22,7 +22,8 @@ const w16::kernel::ExportEntry kPenExports[] = {{1, "RegisterPenApp", RegisterPe
                                                 {7, "OTHER", Other}};
 const w16::kernel::ModuleImage kPenImage{"PENWIN", "pen extension", 0, 0, 0x030A, {}, kPenExports};
 
-const w16::kernel::ModuleImage kAppImage{"APP"};
+const w16::kernel::ExportEntry kAppExports[] = {{1, "SCREENSAVERPROC", Other}};
+const w16::kernel::ModuleImage kAppImage{"APP", "", 0, 0, 0x030A, {}, kAppExports};
 
 class ModuleTest : public ::testing::Test {
   protected:
@@ -62,6 +63,20 @@ TEST_F(ModuleTest, PenModuleIsAbsentUntilInstalledAndItsEntryCanBeCalled) {
     EXPECT_EQ(penCalls, 1);
     modules.Unload(pen);
     EXPECT_EQ(modules.PenModule(), 0);
+}
+
+TEST_F(ModuleTest, ModuleZeroIsTheTasksOwn) {
+    HMODULE task = modules.Load(kAppImage);
+    HMODULE pen = modules.Load(kPenImage);
+    EXPECT_EQ(modules.TaskModule(), task);
+    EXPECT_EQ(GetProcAddress(0, "ScreenSaverProc"), Other);
+    // The shell looks the pen entry up in module 0 when no pen extension is installed.
+    std::size_t reported = reports.size();
+    EXPECT_EQ(GetProcAddress(static_cast<HMODULE>(modules.PenModule()), "RegisterPenApp"), nullptr);
+    EXPECT_EQ(reports.size(), reported);
+    modules.Unload(pen);
+    modules.Unload(task);
+    EXPECT_EQ(GetProcAddress(0, "ScreenSaverProc"), nullptr);
 }
 
 TEST_F(ModuleTest, ProcInstanceLeakIsListedAndStrayFreeReported) {
