@@ -1,0 +1,49 @@
+// Processor time of one SDL presentation: a 206 x 206 dirty rectangle (one step of the
+// animal) on a full-screen 1920 x 1080 window, through the window surface.
+//
+// Needs a display of that size, for instance:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_present
+// "CPU" is this process's time; the X server's share of the copy is its own.
+#include <benchmark/benchmark.h>
+
+#include "display/screen.h"
+#include "display/sdl/sdl_driver.h"
+#include "kernel/clock.h"
+#include "kernel/settings.h"
+
+namespace {
+
+void PresentOneStep(benchmark::State& state) {
+    w16::Settings settings;
+    auto clock = w16::kernel::Clock::Real();
+    std::string error;
+    auto driver = w16::display::CreateSdlDriver(settings, clock, error);
+    if (!driver) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    w16::display::ScreenRequest request;
+    request.fullScreen = true;
+    SIZE size = driver->Open(request, error);
+    if (size.cx != 1920 || size.cy != 1080) {
+        state.SkipWithError("the display is not 1920 x 1080");
+        return;
+    }
+    w16::display::Screen screen(size.cx, size.cy, 0);
+    driver->Attach(screen, clock);
+    uint32_t colour = 0;
+    int16_t x = 0;
+    for (auto _ : state) {
+        RECT step{x, 400, static_cast<int16_t>(x + 206), 606};
+        colour += 0x010203;
+        for (int y = step.top; y < step.bottom; ++y) std::fill_n(screen.Row(y) + x, 206, colour);
+        driver->Present(screen, std::span<const RECT>(&step, 1));
+        x = static_cast<int16_t>((x + 6) % (1920 - 206));
+    }
+}
+
+BENCHMARK(PresentOneStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
