@@ -1,5 +1,6 @@
 // BitBlt, PatBlt and StretchBlt against the definition of the raster operations, the
 // monochrome and colour rules, and clipping.
+#include <cstring>
 #include <random>
 
 #include "gdi_fixture.h"
@@ -238,6 +239,56 @@ TEST_F(RasterTest, BadHandlesFailAndAreReported) {
     EXPECT_FALSE(PatBlt(dst, 0, 0, 4, 4, SRCCOPY));  // needs a source
     EXPECT_EQ(debug.reports().size(), before + 4);
     EXPECT_TRUE(BitBlt(dst, 0, 0, 4, 4, 0, 0, 0, BLACKNESS));  // needs none
+}
+
+}  // namespace
+}  // namespace w16test
+
+namespace w16test {
+namespace {
+
+// Calls with every kind of wrong coordinate and size never touch memory outside a bitmap
+// (the sanitizer build checks) and never draw outside the destination.
+TEST_F(RasterTest, WildCoordinatesNeverWriteOutside) {
+    const int values[] = {-40000, -32768, -32767, -7, -1, 0, 1, 3, 7, 32767, 40000};
+    std::mt19937 random(11);
+    auto pick = [&] {
+        return random() % 3 ? values[random() % std::size(values)] : int(random() % 20) - 10;
+    };
+    HDC src = Memory(7, 5, false, Random(35, random));
+    HDC mono = Memory(7, 5, true, Random(35, random, true));
+    HDC dst = Memory(6, 4, false);
+    BYTE dib[40 + 8 + 4 * 4] = {};
+    BITMAPINFOHEADER h{40, 3, 4, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    std::memcpy(dib, &h, sizeof h);
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 5) {
+            case 0:
+                BitBlt(dst, pick(), pick(), pick(), pick(), src, pick(), pick(),
+                       RopOf(random() % 256));
+                break;
+            case 1:
+                StretchBlt(dst, pick(), pick(), pick(), pick(), mono, pick(), pick(), pick(),
+                           pick(), SRCCOPY);
+                break;
+            case 2:
+                PatBlt(dst, pick(), pick(), pick(), pick(), PATINVERT);
+                break;
+            case 3:
+                StretchDIBits(dst, pick(), pick(), pick(), pick(), pick(), pick(), pick(), pick(),
+                              dib + 48, reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS,
+                              SRCINVERT);
+                break;
+            default: {
+                POINT pts[3] = {
+                    {int16_t(pick()), int16_t(pick())}, {int16_t(pick()), int16_t(pick())}, {3, 3}};
+                Polygon(dst, pts, 3);
+                MoveTo(dst, pick(), pick());
+                LineTo(dst, pick(), pick());
+            }
+        }
+    }
+    SUCCEED();
 }
 
 }  // namespace
