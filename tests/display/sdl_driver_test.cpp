@@ -3,9 +3,6 @@
 // keys and mouse as events, and what the window system does to the window from outside.
 #include "display/sdl/sdl_driver.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 #include "kernel/kernel_state.h"
 #include "kernel/task.h"
 #include "support/test_system.h"
+#include "support/xvfb.h"
 #include "user/user.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -34,48 +32,10 @@ using w16::display::InputKind;
 
 constexpr const char* kTitle = "w16 sdl test";
 
-// An Xvfb server of 1920 x 1080 for the suite, on the first free display number.
-class Xvfb {
-  public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server goes with the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-        close(fds[0]);
-        if (got > 0)
-            display_ = std::string(":") + std::string(number, strcspn(number, "\n"));
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() const { return !display_.empty(); }
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class SdlDriver : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        xvfb_ = new Xvfb;
+        xvfb_ = new w16test::Xvfb;
         if (xvfb_->running())
             setenv("DISPLAY", xvfb_->display().c_str(), 1);
     }
@@ -170,7 +130,7 @@ class SdlDriver : public testing::Test {
         return pixel;
     }
 
-    static Xvfb* xvfb_;
+    static w16test::Xvfb* xvfb_;
     Display* x_ = nullptr;
     w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
     std::unique_ptr<Driver> driver_;
@@ -178,7 +138,7 @@ class SdlDriver : public testing::Test {
     std::vector<InputEvent> seen_;
 };
 
-Xvfb* SdlDriver::xvfb_ = nullptr;
+w16test::Xvfb* SdlDriver::xvfb_ = nullptr;
 
 TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
     Window root = DefaultRootWindow(x_);
