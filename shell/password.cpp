@@ -41,7 +41,9 @@ void Encrypt(LPSTR lpszText) {
     int nLength = lstrlen(lpszText);
     int i;
 
-    for (i = 0; i < nLength; i++) ScrambleAt(lpszText, nLength, i, i - 1);
+    for (i = 0; i < nLength; i++) {
+        ScrambleAt(lpszText, nLength, i, i - 1);
+    }
     if (nLength < 2)
         return;
     for (i = nLength - 1; i >= 0; i--) {

@@ -15,7 +15,7 @@ inline std::size_t CopyCut(std::string_view text, char* buffer, std::size_t size
         return 0;
     std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
     if (length)
-        std::memcpy(buffer, text.data(), length);
+        std::memmove(buffer, text.data(), length);  // the text may be in the buffer
     buffer[length] = '\0';
     return length;
 }

@@ -116,6 +116,12 @@ const ReadCase kReads[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ProfileRead, ::testing::ValuesIn(kReads),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProfileTest, BufferMayHoldItsOwnDefault) {
+    char buffer[16] = "kept  ";
+    EXPECT_EQ(GetPrivateProfileString("s", "k", buffer, buffer, sizeof buffer, kIni), 4);
+    EXPECT_STREQ(buffer, "kept");
+}
+
 TEST_F(ProfileTest, NoBufferGivesZero) {
     Before("[s]\nk=v\n"sv);
     char buffer[4] = "##";
