@@ -129,13 +129,15 @@ void FontEngine::Trim() {
 
 std::unique_ptr<Font> FontEngine::RealizeUncached(const LOGFONT& request) {
     std::string family = MatchedFamily(request);
-    FontStyle style{WantsBold(request), request.lfUnderline != 0, request.lfStrikeOut != 0};
+    FontStyle style{WantsBold(request), request.lfUnderline != 0, request.lfStrikeOut != 0,
+                    request.lfItalic != 0};
     if (!indexed_)
         IndexBitmapFonts();
     int height = request.lfHeight == 0 ? -kDefaultCharHeight : request.lfHeight;
     if (const Strike* strike = ChooseStrike(family, height, style.bold)) {
         FontStyle strikeStyle = style;
         strikeStyle.bold = style.bold && strike->weight < FW_SEMIBOLD;
+        strikeStyle.italic = style.italic && !strike->italic;
         if (auto font = OpenStrike(*strike, strikeStyle))
             return font;
     }
@@ -171,9 +173,10 @@ void FontEngine::IndexBitmapFonts() {
                 if (FT_Get_WinFNT_Header(face, &header) == 0 && face->num_fixed_sizes > 0 &&
                     header.charset == ANSI_CHARSET && header.vertical_resolution == kScreenDpi &&
                     face->family_name) {
-                    strikes_.push_back(
-                        Strike{file.string(), index, face->family_name, header.pixel_height,
-                               header.pixel_height - header.internal_leading, header.weight});
+                    strikes_.push_back(Strike{file.string(), index, face->family_name,
+                                              header.pixel_height,
+                                              header.pixel_height - header.internal_leading,
+                                              header.weight, header.italic != 0});
                 }
                 FT_Done_Face(face);
             }
@@ -278,6 +281,7 @@ std::unique_ptr<Font> FontEngine::OpenOutline(const std::string& family, const L
             em = std::max<int>(1, static_cast<int>(pixels * face->units_per_EM / extent));
     }
     style.bold = style.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    style.italic = style.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     return Font::FromOutline(library_, face, em, style);
 }
 

@@ -56,6 +56,7 @@ class FontEngine {
         int cellHeight;
         int charHeight;
         int weight;
+        bool italic;
     };
     // What realizing depends on: family, height, bold, italic, underline, strike-out,
     // pitch and family.

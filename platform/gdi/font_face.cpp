@@ -190,7 +190,10 @@ void Font::FinishMetrics() {
     }
     tm.tmUnderlined = style_.underline ? 1 : 0;
     tm.tmStruckOut = style_.strikeOut ? 1 : 0;
-    tm.tmOverhang = 0;
+    // A sheared string reaches past its last advance by the slant of the top row.
+    tm.tmOverhang = static_cast<int16_t>(style_.italic ? SlantAt(0) : 0);
+    if (style_.italic)
+        tm.tmItalic = 1;
 }
 
 const Glyph& Font::GlyphOf(BYTE ch) {
@@ -199,6 +202,8 @@ const Glyph& Font::GlyphOf(BYTE ch) {
         Glyph glyph = face_ ? Render(ch) : RenderBox(ch);
         if (style_.bold)
             Embolden(glyph);
+        if (style_.italic)
+            Slant(glyph);
         slot = std::make_unique<Glyph>(std::move(glyph));
     }
     return *slot;
@@ -277,6 +282,29 @@ void Font::Embolden(Glyph& glyph) const {
             ink[static_cast<std::size_t>(y) * width + x + 1] = 1;
         }
     }
+    glyph.width = width;
+    glyph.ink = std::move(ink);
+}
+
+// How far a row of the cell moves right when sheared: one column every three rows above
+// the baseline.
+int Font::SlantAt(int cellRow) const {
+    return (metrics_.tmAscent - 1 - cellRow) / 3;
+}
+
+// Italic from an upright face: each row shifted by its slant, the advance kept.
+void Font::Slant(Glyph& glyph) const {
+    if (glyph.width == 0)
+        return;
+    int least = SlantAt(glyph.top + glyph.height - 1), most = SlantAt(glyph.top);
+    int width = glyph.width + most - least;
+    std::vector<uint8_t> ink(static_cast<std::size_t>(width) * glyph.height, 0);
+    for (int y = 0; y < glyph.height; ++y) {
+        int shift = SlantAt(glyph.top + y) - least;
+        std::copy_n(glyph.ink.begin() + static_cast<std::ptrdiff_t>(y) * glyph.width, glyph.width,
+                    ink.begin() + static_cast<std::ptrdiff_t>(y) * width + shift);
+    }
+    glyph.left += least;
     glyph.width = width;
     glyph.ink = std::move(ink);
 }

@@ -47,6 +47,7 @@ struct FontStyle {
     bool bold = false;  // a face lighter than asked for is emboldened by one column
     bool underline = false;
     bool strikeOut = false;
+    bool italic = false;  // an upright face is sheared
 };
 
 class Font {
@@ -87,6 +88,8 @@ class Font {
     Glyph Render(BYTE ch);
     Glyph RenderBox(BYTE ch) const;
     void Embolden(Glyph& glyph) const;
+    int SlantAt(int cellRow) const;
+    void Slant(Glyph& glyph) const;
 
     FontSource source_;
     Library library_;

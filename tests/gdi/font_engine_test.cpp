@@ -130,6 +130,31 @@ TEST(FontEngine, BoldOfARegularStrikeIsOneColumnWider) {
     }
 }
 
+TEST(FontEngine, ItalicOfAnUprightStrikeIsShearedToTheRight) {
+    FontEngine engine;
+    auto upright = engine.Realize(Request("MS Sans Serif", -11));
+    LOGFONT lf = Request("MS Sans Serif", -11);
+    lf.lfItalic = 1;
+    auto italic = engine.Realize(lf);
+    EXPECT_EQ(italic->metrics().tmItalic, 1);
+    EXPECT_GT(italic->metrics().tmOverhang, 0);
+    EXPECT_EQ(italic->Extent("Set Password..."), upright->Extent("Set Password..."));
+    // The stem of an 'l' leans: its top row lies right of its bottom row.
+    const auto& glyph = italic->GlyphOf('l');
+    auto firstInk = [&glyph](int row) {
+        for (int x = 0; x < glyph.width; ++x) {
+            if (glyph.ink[row * glyph.width + x])
+                return glyph.left + x;
+        }
+        return -1;
+    };
+    int top = 0, bottom = glyph.height - 1;
+    while (top < glyph.height && firstInk(top) < 0) ++top;
+    while (bottom > top && firstInk(bottom) < 0) --bottom;
+    ASSERT_LT(top, bottom);
+    EXPECT_GT(firstInk(top), firstInk(bottom));
+}
+
 TEST(FontEngine, EveryByteHasAGlyphInsideTheCell) {
     FontEngine engine;
     auto font = engine.Realize(Request("MS Sans Serif", -11));

@@ -419,8 +419,8 @@ TEST_F(TextDrawTest, AnyTextFormatAndPlaceStaysInsideTheClip) {
         return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
     };
     for (int round = 0; round < 300; ++round) {
-        HFONT font = CreateFont(next(60) - 30, 0, 0, 0, next(2) ? FW_BOLD : FW_NORMAL, 0, next(2),
-                                next(2), ANSI_CHARSET, 0, 0, 0, 0, faces[next(4)]);
+        HFONT font = CreateFont(next(60) - 30, 0, 0, 0, next(2) ? FW_BOLD : FW_NORMAL, next(2),
+                                next(2), next(2), ANSI_CHARSET, 0, 0, 0, 0, faces[next(4)]);
         HGDIOBJ old = SelectObject(clipped, font);
         SetBkMode(clipped, next(2) ? OPAQUE : TRANSPARENT);
         SetTextColor(clipped, RGB(next(256), 0, 0));
