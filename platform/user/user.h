@@ -96,6 +96,7 @@
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSELAST 0x0209
+#define WM_PARENTNOTIFY 0x0210
 #define WM_USER 0x0400
 
 // Window styles.
@@ -273,7 +274,44 @@ typedef PAINTSTRUCT FAR* LPPAINTSTRUCT;
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSYSMENU 3
+#define HTSIZE 4
+#define HTGROWBOX 4
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTREDUCE 8
+#define HTMAXBUTTON 9
+#define HTZOOM 9
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
 #define HTBORDER 18
+
+// WM_MOUSEACTIVATE results.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
+// WM_SIZE kinds.
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO;
+typedef MINMAXINFO FAR* LPMINMAXINFO;
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
@@ -336,6 +374,18 @@ typedef PAINTSTRUCT FAR* LPPAINTSTRUCT;
 #define VK_F12 0x7B
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
+// The punctuation keys of the US keyboard.
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 // Peeking.
 #define PM_NOREMOVE 0x0000
@@ -633,12 +683,12 @@ BOOL WINAPI GetClassInfo(HINSTANCE hinst, LPCSTR lpszClassName, WNDCLASS FAR* lp
 int WINAPI GetClassName(HWND hwnd, LPSTR lpszClassName, int cchClassName);
 LONG WINAPI GetClassLong(HWND hwnd, int nIndex);
 WORD WINAPI GetClassWord(HWND hwnd, int nIndex);
-HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x,
-                         int y, int nWidth, int nHeight, HWND hwndParent, HMENU hmenu,
-                         HINSTANCE hinst, void FAR* lpvParam);
+HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                         int nWidth, int nHeight, HWND hwndParent, HMENU hmenu, HINSTANCE hinst,
+                         void FAR* lpvParam);
 HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                           DWORD dwStyle, int x, int y, int nWidth, int nHeight,
-                           HWND hwndParent, HMENU hmenu, HINSTANCE hinst, void FAR* lpvCreateParams);
+                           DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hwndParent,
+                           HMENU hmenu, HINSTANCE hinst, void FAR* lpvCreateParams);
 BOOL WINAPI DestroyWindow(HWND hwnd);
 BOOL WINAPI IsWindow(HWND hwnd);
 BOOL WINAPI IsWindowVisible(HWND hwnd);
@@ -656,7 +706,8 @@ HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow);
 void WINAPI GetClientRect(HWND hwnd, RECT FAR* lprc);
 void WINAPI GetWindowRect(HWND hwnd, RECT FAR* lprc);
 BOOL WINAPI MoveWindow(HWND hwnd, int nLeft, int nTop, int nWidth, int nHeight, BOOL fRepaint);
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy, UINT fuFlags);
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy,
+                         UINT fuFlags);
 BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow);
 BOOL WINAPI BringWindowToTop(HWND hwnd);
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL fEnable);
@@ -673,7 +724,8 @@ LRESULT WINAPI SendMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
 BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax);
-BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast, UINT fuRemove);
+BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast,
+                        UINT fuRemove);
 BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg);
 LRESULT WINAPI DispatchMessage(const MSG FAR* lpmsg);
 void WINAPI WaitMessage(void);
@@ -681,7 +733,8 @@ DWORD WINAPI GetMessagePos(void);
 LONG WINAPI GetMessageTime(void);
 UINT WINAPI RegisterWindowMessage(LPCSTR lpsz);
 LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-LRESULT WINAPI CallWindowProc(WNDPROC wndprcPrev, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI CallWindowProc(WNDPROC wndprcPrev, HWND hwnd, UINT uMsg, WPARAM wParam,
+                              LPARAM lParam);
 BOOL WINAPI InSendMessage(void);
 
 // Painting.
@@ -712,6 +765,16 @@ int WINAPI ShowCursor(BOOL fShow);
 void WINAPI GetCursorPos(POINT FAR* lppt);
 void WINAPI SetCursorPos(int x, int y);
 
+// The caret.
+void WINAPI CreateCaret(HWND hwnd, HBITMAP hbmp, int nWidth, int nHeight);
+void WINAPI DestroyCaret(void);
+void WINAPI HideCaret(HWND hwnd);
+void WINAPI ShowCaret(HWND hwnd);
+void WINAPI SetCaretPos(int x, int y);
+void WINAPI GetCaretPos(POINT FAR* lppt);
+void WINAPI SetCaretBlinkTime(UINT uMSeconds);
+UINT WINAPI GetCaretBlinkTime(void);
+
 // Timers.
 UINT WINAPI SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERPROC tmprc);
 BOOL WINAPI KillTimer(HWND hwnd, UINT idTimer);
@@ -731,7 +794,8 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 BOOL WINAPI IsDialogMessage(HWND hwndDlg, MSG FAR* lpmsg);
 HWND WINAPI GetDlgItem(HWND hwndDlg, int idControl);
 int WINAPI GetDlgCtrlID(HWND hwnd);
-LRESULT WINAPI SendDlgItemMessage(HWND hwndDlg, int idDlgItem, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendDlgItemMessage(HWND hwndDlg, int idDlgItem, UINT uMsg, WPARAM wParam,
+                                  LPARAM lParam);
 void WINAPI SetDlgItemText(HWND hwndDlg, int idDlgItem, LPCSTR lpsz);
 int WINAPI GetDlgItemText(HWND hwndDlg, int idDlgItem, LPSTR lpsz, int cbMax);
 void WINAPI SetDlgItemInt(HWND hwndDlg, int idControl, UINT uValue, BOOL fSigned);

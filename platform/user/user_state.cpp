@@ -1,12 +1,65 @@
 // Making and tearing down USER's state.
 #include "user/user_state.h"
 
+#include <cstdio>
+
+#include "display/display.h"
+#include "gdi/window_dc.h"
+#include "windows.h"
+
 namespace w16::user {
+namespace {
 
-User::User(const Settings& settings) {}
+// The desktop window: the whole screen, behind every top-level window. It paints itself
+// from the picture the screen started as (paint.cpp), so its procedure is the default.
+void MakeDesktop(User& user) {
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "#32769";
+    RegisterClassFor(user, wc, true);
+    auto desktop = std::make_unique<Window>();
+    desktop->cls = user.classes.FindOwn("#32769", 0);
+    desktop->cls->windows = 1;
+    desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    desktop->proc = DefWindowProc;
+    desktop->rect = RECT{0, 0, user.screen.cx, user.screen.cy};
+    desktop->client = desktop->rect;
+    Window* record = desktop.get();
+    user.desktop = user.windows.Add(std::move(desktop));
+    record->hwnd = user.desktop;
+}
 
-User::~User() = default;
+}  // namespace
 
-void User::ReportLive(std::vector<std::string>& lines) const {}
+User::User(const Settings& settings) : tickMs(settings.tickMs), debug(settings.debug) {
+    display::Display& display = System::Current().display();
+    const display::Screen& shown = display.screen();
+    screen = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
+    desktopPicture.assign(shown.Pixels().begin(), shown.Pixels().end());
+    cursor.position = display.driver() ? display.driver()->Pointer()
+                                       : POINT{static_cast<int16_t>(screen.cx / 2),
+                                               static_cast<int16_t>(screen.cy / 2)};
+    RegisterSystemClasses(*this);
+    MakeDesktop(*this);
+}
+
+// Whatever the task left is freed without a message; only the device contexts need GDI,
+// which is still there.
+User::~User() {
+    for (const WindowDc& dc : dcs) gdi::DestroyWindowDC(dc.hdc);
+}
+
+void User::ReportLive(std::vector<std::string>& lines) const {
+    windows.ForEach([&](WORD hwnd, const Window& w) {
+        if (hwnd == desktop)
+            return;
+        char head[48];
+        std::snprintf(head, sizeof head, "window 0x%04X ", hwnd);
+        lines.push_back(head + (w.cls ? w.cls->name : std::string()) + " \"" + w.text + "\"");
+    });
+    ReportTimers(lines);
+    ReportHooks(lines);
+}
 
 }  // namespace w16::user

@@ -1,25 +1,62 @@
 // USER's state: windows, classes, the message queue, timers, hooks, input and cursor.
 //
-// One User lives in the System; the API functions reach it with TheUser().
+// One User lives in the System; the API functions reach it with TheUser(). Each file of
+// USER works on its own part (window.cpp on the windows, timer.cpp on the timers, ...);
+// nothing outside USER touches any of it. At construction User registers the system
+// classes and makes the desktop window; at destruction it frees whatever the task left,
+// without sending a message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kernel/handle_table.h"
 #include "kernel/settings.h"
 #include "system.h"
+#include "user/caret.h"
+#include "user/class.h"
+#include "user/cursor.h"
+#include "user/hook.h"
+#include "user/input.h"
+#include "user/message.h"
+#include "user/paint.h"
+#include "user/timer.h"
+#include "user/window.h"
 
 namespace w16::user {
 
 class User {
-public:
+  public:
     explicit User(const Settings& settings);
     ~User();
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
 
     // Lines for what is still alive: windows, timers, hooks.
     void ReportLive(std::vector<std::string>& lines) const;
+
+    unsigned tickMs;
+    bool debug;
+    AtomTable atoms;
+    ClassTable classes;
+    HandleTable<Window> windows{HandleKind::Window};
+    HWND desktop = 0;
+    SIZE screen{};
+    std::vector<uint32_t> desktopPicture;  // the screen as it started, row after row
+    std::vector<WNDPROC> procTokens;       // GWL_WNDPROC values handed out
+    std::vector<WindowDc> dcs;
+    MessageQueue queue;
+    TimerTable timers;
+    HookTable hooks;
+    InputState input;
+    CursorState cursor;
+    CaretState caret;
+    HCURSOR arrow = 0;
 };
 
-inline User& TheUser() { return System::Current().user(); }
+inline User& TheUser() {
+    return System::Current().user();
+}
 
 }  // namespace w16::user

@@ -1,0 +1,24 @@
+// The cursor: its position (clamped to the screen), shape, show count and what the driver
+// is told. The cursor shows while the show count is not negative and a cursor is set;
+// SetCursor(NULL) hides it, as on the 16-bit system.
+#pragma once
+
+#include "wintypes.h"
+
+namespace w16::user {
+
+struct CursorState {
+    POINT position{};
+    HCURSOR current = 0;
+    bool set = false;  // SetCursor has been called; before that the arrow shows
+    int showCount = 0;
+    bool shownToDriver = true;
+};
+
+// The system's arrow cursor.
+HCURSOR ArrowCursor();
+// Tells the driver when the cursor's visibility changed.
+void UpdateCursorVisibility();
+POINT ClampToScreen(int x, int y);
+
+}  // namespace w16::user

@@ -1,0 +1,160 @@
+// DefWindowProc: the default behaviour of every window.
+//
+// Menus are not kept here: a press on the system-menu box sends WM_SYSCOMMAND
+// SC_MOUSEMENU, which does nothing until a menu manager answers it, and Alt or F10 alone
+// open no menu. Double-clicking the box closes the window, as on the 16-bit system.
+#include <algorithm>
+#include <cstring>
+
+#include "user/nonclient.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+constexpr LPARAM kAltDown = 1 << 29;
+
+HWND TopLevelHwnd(Window& w) {
+    return TopLevelOf(&w)->hwnd;
+}
+
+LRESULT SetCursorDefault(Window& w, WPARAM wParam, LPARAM lParam) {
+    if (IsChildWindow(w) && SendMessage(w.parent, WM_SETCURSOR, wParam, lParam))
+        return TRUE;
+    int hit = static_cast<int16_t>(LOWORD(lParam));
+    WORD mouseMessage = HIWORD(lParam);
+    if (hit == HTCLIENT) {
+        if (w.cls && w.cls->cursor)
+            SetCursor(w.cls->cursor);
+        return FALSE;
+    }
+    if (hit == HTERROR) {
+        if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_RBUTTONDOWN ||
+            mouseMessage == WM_MBUTTONDOWN)
+            MessageBeep(0);
+        return FALSE;
+    }
+    SetCursor(ArrowCursor());
+    return FALSE;
+}
+
+LRESULT CopyText(const Window& w, WPARAM size, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || size == 0)
+        return 0;
+    std::size_t n = std::min<std::size_t>(w.text.size(), size - 1);
+    std::memcpy(buffer, w.text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+void RedrawCaption(Window& w) {
+    if (IsShown(w) && (w.style & WS_CAPTION) == WS_CAPTION)
+        DrawFrame(w, w.ncActive);
+}
+
+}  // namespace
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    Window* w = GetWindowObject(hwnd, "DefWindowProc");
+    if (!w)
+        return 0;
+    switch (uMsg) {
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+                w->text = cs->lpszName;
+            return TRUE;
+        }
+        case WM_NCCALCSIZE:
+            if (auto* r = reinterpret_cast<RECT*>(lParam))
+                *r = ClientFromWindowRect(*r, w->style, w->exStyle);
+            return 0;
+        case WM_NCHITTEST:
+            return HitTest(*w, POINT{static_cast<int16_t>(LOWORD(lParam)),
+                                     static_cast<int16_t>(HIWORD(lParam))});
+        case WM_NCPAINT:
+            DrawFrame(*w, w->ncActive);
+            return 0;
+        case WM_NCACTIVATE:
+            w->ncActive = wParam != 0;
+            if (IsShown(*w))
+                DrawFrame(*w, w->ncActive);
+            return TRUE;
+        case WM_SETTEXT: {
+            auto text = reinterpret_cast<LPCSTR>(lParam);
+            w->text = (text && !IS_INTRESOURCE(text)) ? text : "";
+            RedrawCaption(*w);
+            return TRUE;
+        }
+        case WM_GETTEXT:
+            return CopyText(*w, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE)
+                SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_F4 && (lParam & kAltDown))
+                PostMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_ERASEBKGND: {
+            if (!w->cls || !w->cls->background || !wParam)
+                return 0;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillWithClassBrush(static_cast<HDC>(wParam), r, w->cls->background);
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_SETCURSOR:
+            return SetCursorDefault(*w, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            if (IsChildWindow(*w)) {
+                if (LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam))
+                    return r;
+            }
+            return MA_ACTIVATE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE)
+                SetFocus(hwnd);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTSYSMENU)
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+            return 0;
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam == HTSYSMENU)
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            return 0;
+        case WM_CTLCOLOR:
+            // The colour scheme is fixed, and its window colour is white.
+            SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return GetStockObject(WHITE_BRUSH);
+        case WM_CANCELMODE:
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+            return 0;
+        case WM_QUERYENDSESSION:
+        case WM_QUERYOPEN:
+            return TRUE;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,121 @@
+// The keyboard: key state and the translation of keys into characters (US layout).
+#include "display/keys.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+bool Down(int vk) {
+    return TheUser().input.keys[vk & 0xFF] & 0x80;
+}
+bool Toggled(int vk) {
+    return TheUser().input.keys[vk & 0xFF] & 0x01;
+}
+
+char NumpadCharacter(WORD vk) {
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return Toggled(VK_NUMLOCK) ? '0' + (vk - VK_NUMPAD0) : 0;
+    switch (vk) {
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DECIMAL:
+            return Toggled(VK_NUMLOCK) ? '.' : 0;
+        case VK_DIVIDE:
+            return '/';
+        default:
+            return 0;
+    }
+}
+
+// The character a key types with the current Shift, Caps Lock and Ctrl state; 0 for none.
+char CharacterOf(WORD vk) {
+    if (char c = NumpadCharacter(vk))
+        return c;
+    bool shift = Down(VK_SHIFT);
+    char c = display::CharacterOfKey(vk, shift);
+    if (!c)
+        return 0;
+    bool letter = vk >= 'A' && vk <= 'Z';
+    if (letter && Toggled(VK_CAPITAL))
+        c = static_cast<char>(c ^ 0x20);
+    if (!Down(VK_CONTROL))
+        return c;
+    if (Down(VK_MENU))
+        return 0;
+    if (letter)
+        return static_cast<char>(vk - 'A' + 1);
+    switch (c) {
+        case '[':
+            return 0x1B;
+        case '\\':
+            return 0x1C;
+        case ']':
+            return 0x1D;
+        case '\r':
+            return '\n';
+        case '\b':
+            return 0x7F;
+        case ' ':
+            return ' ';
+        case '\x1B':
+            return 0x1B;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void SetKeyState(WORD vk, bool down) {
+    InputState& input = TheUser().input;
+    BYTE& key = input.keys[vk & 0xFF];
+    if (down) {
+        if (!(key & 0x80))
+            key ^= 0x01;
+        key |= 0x80;
+        input.pressedSinceAsync[vk & 0xFF] = true;
+    } else {
+        key &= static_cast<BYTE>(~0x80);
+    }
+}
+
+bool IsKeyDown(WORD vk) {
+    return Down(vk);
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
+    if (!lpmsg)
+        return FALSE;
+    UINT m = lpmsg->message;
+    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN)
+        return m == WM_KEYUP || m == WM_SYSKEYUP;
+    char c = CharacterOf(lpmsg->wParam);
+    if (c) {
+        PostMessage(lpmsg->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<BYTE>(c),
+                    lpmsg->lParam);
+    }
+    return TRUE;
+}
+
+int WINAPI GetKeyState(int vkey) {
+    BYTE key = TheUser().input.keys[vkey & 0xFF];
+    return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
+}
+
+int WINAPI GetAsyncKeyState(int vkey) {
+    InputState& input = TheUser().input;
+    bool pressed = input.pressedSinceAsync[vkey & 0xFF];
+    input.pressedSinceAsync[vkey & 0xFF] = false;
+    return static_cast<int16_t>(((input.keys[vkey & 0xFF] & 0x80) ? 0x8000 : 0) |
+                                (pressed ? 1 : 0));
+}

@@ -1,0 +1,279 @@
+// Messages: sending, posting, the queue, the wait, dispatching, and the modal loop.
+#include <chrono>
+#include <thread>
+
+#include "display/display.h"
+#include "kernel/kernel_state.h"
+#include "kernel/task.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+bool InRange(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
+    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
+}
+
+bool TakeFrom(std::deque<MSG>& queue, MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!Matches(*it, filter, first, last))
+            continue;
+        *msg = *it;
+        if (remove)
+            queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position};
+}
+
+bool TakePaint(MSG* msg, HWND filter) {
+    while (Window* w = FindWindowToPaint(filter)) {
+        if (w->update.empty()) {
+            // Only the frame is due: it is painted now, with no WM_PAINT.
+            PaintFrameIfDue(*w);
+            continue;
+        }
+        *msg = MakeMessage(w->hwnd, WM_PAINT, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+bool PostTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& posted = TheUser().queue.posted;
+    if (posted.size() >= MessageQueue::kLimit)
+        return false;
+    posted.push_back(MakeMessage(hwnd, message, wParam, lParam));
+    return true;
+}
+
+std::vector<HWND> TopLevelWindows() {
+    return Desktop().children;
+}
+
+// The next message for GetMessage and the modal loop, waiting while there is none; `idle`
+// runs each time the queue has gone empty, before the wait.
+void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::function<void()>& idle) {
+    while (!FindMessage(msg, filter, first, last, true)) {
+        if (idle) {
+            idle();
+            if (FindMessage(msg, filter, first, last, true))
+                break;
+        }
+        WaitOnce(false);
+    }
+    if (HasHook(WH_GETMESSAGE))
+        CallFirstHook(WH_GETMESSAGE, HC_ACTION, 0, reinterpret_cast<LPARAM>(msg));
+}
+
+}  // namespace
+
+bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    User& user = TheUser();
+    bool found = TakeFrom(user.queue.posted, msg, filter, first, last, remove) ||
+                 TakeFrom(user.queue.input, msg, filter, first, last, remove) ||
+                 (InRange(WM_PAINT, first, last) && TakePaint(msg, filter)) ||
+                 (InRange(WM_TIMER, first, last) && TakeTimerMessage(msg, filter, remove));
+    if (found && remove)
+        user.queue.last = *msg;
+    return found;
+}
+
+void WaitOnce(bool poll) {
+    display::Display& display = System::Current().display();
+    kernel::Clock& clock = kernel::TheKernel().clock();
+    display.Present();
+    display::Driver* driver = display.driver();
+    if (!driver) {
+        // An in-memory screen: nothing will ever come but timers.
+        if (poll)
+            return;
+        std::optional<uint64_t> due = NextTimerDue();
+        if (!due)
+            throw kernel::TaskEnded{124};
+        if (clock.IsVirtual()) {
+            clock.AdvanceTo(*due);
+        } else if (*due > clock.Millis()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(*due - clock.Millis()));
+        }
+        return;
+    }
+    if (driver->Ended())
+        throw kernel::TaskEnded{driver->EndStatus()};
+    std::optional<uint64_t> deadline =
+        poll ? std::optional<uint64_t>(clock.Millis()) : NextTimerDue();
+    std::optional<display::InputEvent> event = driver->Wait(deadline);
+    if (event && event->kind == display::InputKind::Terminate) {
+        throw kernel::TaskEnded{display::Driver::kTerminatedStatus};
+    }
+    if (event) {
+        DeliverEvent(*event);
+    } else if (driver->Ended()) {
+        throw kernel::TaskEnded{driver->EndStatus()};
+    }
+}
+
+void QueueInput(const MSG& msg) {
+    auto& input = TheUser().queue.input;
+    // Mouse moves merge: a move still queued for the same window is brought up to date.
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+        if (!input.empty() && input.back().message == msg.message &&
+            input.back().hwnd == msg.hwnd && input.back().wParam == msg.wParam) {
+            input.back() = msg;
+            return;
+        }
+    }
+    if (input.size() < MessageQueue::kLimit)
+        input.push_back(msg);
+}
+
+LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+bool RunModalLoop(HWND owner, const std::function<bool()>& done, int msgfCode,
+                  const std::function<bool(MSG&)>& handle) {
+    auto idle = [&] {
+        if (owner && IsWindow(owner)) {
+            WPARAM code = msgfCode == MSGF_MENU ? MSGF_MENU : MSGF_DIALOGBOX;
+            SendMessage(owner, WM_ENTERIDLE, code, GetActiveWindow());
+        }
+    };
+    while (!done()) {
+        MSG msg;
+        NextMessage(&msg, 0, 0, 0, idle);
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int16_t>(msg.wParam));
+            return false;
+        }
+        if (CallMsgFilter(&msg, msgfCode))
+            continue;
+        if (handle && handle(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return true;
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+LRESULT WINAPI SendMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : TopLevelWindows()) {
+            if (PeekWindow(h))
+                SendMessage(h, uMsg, wParam, lParam);
+        }
+        return 0;
+    }
+    Window* w = GetWindowObject(hwnd, "SendMessage");
+    if (!w)
+        return 0;
+    if (HasHook(WH_CALLWNDPROC)) {
+        CallWndProcInfo info{lParam, wParam, uMsg, hwnd};
+        CallFirstHook(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&info));
+        if (!(w = PeekWindow(hwnd)))
+            return 0;
+    }
+    return CallProcedure(w->proc, hwnd, uMsg, wParam, lParam);
+}
+
+BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        bool all = true;
+        for (HWND h : TopLevelWindows()) all = PostTo(h, uMsg, wParam, lParam) && all;
+        return all;
+    }
+    if (hwnd && !GetWindowObject(hwnd, "PostMessage"))
+        return FALSE;
+    return PostTo(hwnd, uMsg, wParam, lParam);
+}
+
+void WINAPI PostQuitMessage(int nExitCode) {
+    PostTo(0, WM_QUIT, static_cast<WPARAM>(nExitCode), 0);
+}
+
+BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax) {
+    if (!lpmsg) {
+        kernel::TheKernel().debug().Report("GetMessage: no MSG record");
+        return FALSE;
+    }
+    NextMessage(lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, nullptr);
+    return lpmsg->message != WM_QUIT;
+}
+
+BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast,
+                        UINT fuRemove) {
+    if (!lpmsg)
+        return FALSE;
+    bool remove = fuRemove & PM_REMOVE;
+    bool found = FindMessage(lpmsg, hwnd, uFilterFirst, uFilterLast, remove);
+    if (!found) {
+        WaitOnce(true);
+        found = FindMessage(lpmsg, hwnd, uFilterFirst, uFilterLast, remove);
+    }
+    if (found && HasHook(WH_GETMESSAGE))
+        CallFirstHook(WH_GETMESSAGE, HC_ACTION, 0, reinterpret_cast<LPARAM>(lpmsg));
+    return found;
+}
+
+void WINAPI WaitMessage(void) {
+    MSG msg;
+    while (!FindMessage(&msg, 0, 0, 0, false)) WaitOnce(false);
+}
+
+LRESULT WINAPI DispatchMessage(const MSG FAR* lpmsg) {
+    if (!lpmsg)
+        return 0;
+    // With the debug kernel on, every unlocked block moves here so that a pointer kept past
+    // GlobalUnlock shows.
+    if (TheUser().debug)
+        kernel::TheKernel().memory().MoveUnlockedBlocks();
+    if (lpmsg->message == WM_TIMER && lpmsg->lParam) {
+        // Only the procedure of a live timer is called: a posted WM_TIMER cannot make the
+        // system jump to an address of the sender's choosing.
+        auto proc = reinterpret_cast<TIMERPROC>(lpmsg->lParam);
+        if (IsTimerProc(lpmsg->hwnd, lpmsg->wParam, proc))
+            proc(lpmsg->hwnd, WM_TIMER, lpmsg->wParam, lpmsg->time);
+        return 0;
+    }
+    Window* w = PeekWindow(lpmsg->hwnd);
+    if (!w)
+        return 0;
+    return CallProcedure(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
+}
+
+DWORD WINAPI GetMessagePos(void) {
+    const MSG& last = TheUser().queue.last;
+    return static_cast<DWORD>(MAKELONG(last.pt.x, last.pt.y));
+}
+
+LONG WINAPI GetMessageTime(void) {
+    return static_cast<LONG>(TheUser().queue.last.time);
+}
+
+UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
+    return (lpsz && !IS_INTRESOURCE(lpsz)) ? TheUser().atoms.Add(lpsz) : 0;
+}
+
+LRESULT WINAPI CallWindowProc(WNDPROC wndprcPrev, HWND hwnd, UINT uMsg, WPARAM wParam,
+                              LPARAM lParam) {
+    return CallProcedure(ResolveProc(wndprcPrev), hwnd, uMsg, wParam, lParam);
+}
+
+// One task: no message is ever sent from another.
+BOOL WINAPI InSendMessage(void) {
+    return FALSE;
+}

@@ -1,0 +1,45 @@
+// The message queue and the wait, and the modal loop that dialogs and message boxes run.
+//
+// Retrieval order, as on the 16-bit system: posted messages, then input, then WM_PAINT
+// for a window that needs painting, then WM_TIMER for a due timer. The last two are made
+// when asked for, never queued. When nothing is there the task waits: the screen is
+// presented, the driver waits for input until the next timer is due, and the input that
+// comes becomes queued messages (input.cpp). A run ended from outside (Terminate, or a
+// driver with nothing left to deliver) throws kernel::TaskEnded out of the wait.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "wintypes.h"
+
+namespace w16::user {
+
+struct MessageQueue {
+    static constexpr std::size_t kLimit = 1024;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    MSG last{};  // the message most recently retrieved: GetMessagePos, GetMessageTime
+};
+
+// Looks once for a message (no waiting); true with *msg filled when one was found.
+bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+// Waits once: until input comes or the next timer is due. `poll` returns at once when no
+// input is waiting.
+void WaitOnce(bool poll);
+// Queues an input message (input.cpp makes them), merging mouse moves as the system does.
+void QueueInput(const MSG& msg);
+// Calls a window procedure.
+LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The modal loop of dialog boxes and message boxes. Until `done` returns true it gets
+// every window's messages (waiting as GetMessage does), offers each to the WH_MSGFILTER
+// hooks with CallMsgFilter(msg, msgfCode), then to `handle` (IsDialogMessage, say: true
+// when it took the message), and otherwise translates and dispatches it. Before each wait
+// it sends WM_ENTERIDLE (msgfCode, the active window) to `owner` when there is one.
+// Returns false when WM_QUIT arrived; the quit message is posted again for the loop
+// outside, as the system's modal loops do.
+bool RunModalLoop(HWND owner, const std::function<bool()>& done, int msgfCode,
+                  const std::function<bool(MSG&)>& handle = nullptr);
+
+}  // namespace w16::user

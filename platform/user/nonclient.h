@@ -1,0 +1,22 @@
+// The non-client area: the frame, caption and system-menu box of the Windows 3.1 look,
+// the client rectangle they leave, and the hit test.
+//
+// Frames: WS_THICKFRAME a sizing frame of SM_CXFRAME; DS_MODALFRAME, WS_EX_DLGMODALFRAME
+// or WS_DLGFRAME without WS_BORDER the thick double dialog frame of SM_CXDLGFRAME, drawn
+// in the caption colour; WS_BORDER (and so WS_CAPTION) a one-pixel line. A caption adds
+// SM_CYCAPTION - 1 rows under the frame: the title bar and the line below it.
+#pragma once
+
+#include "wintypes.h"
+
+namespace w16::user {
+
+struct Window;
+
+RECT ClientFromWindowRect(const RECT& window, DWORD style, DWORD exStyle);
+// WM_NCHITTEST's answer for a screen point.
+LRESULT HitTest(const Window& w, POINT screen);
+// Draws the frame and caption, active or inactive (WM_NCPAINT, WM_NCACTIVATE).
+void DrawFrame(Window& w, bool active);
+
+}  // namespace w16::user

@@ -1,0 +1,392 @@
+// Painting: visible and update regions, window device contexts, and repainting what
+// changes of windows uncover.
+#include <algorithm>
+
+#include "display/display.h"
+#include "gdi/window_dc.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+RECT ScreenRect() {
+    SIZE s = TheUser().screen;
+    return RECT{0, 0, s.cx, s.cy};
+}
+
+// Calls f on every window of the tree below the desktop, parents before children, top
+// of the z-order first.
+template <class F>
+void ForEachWindow(Window& parent, F&& f) {
+    std::vector<HWND> children = parent.children;
+    for (HWND h : children) {
+        Window* w = PeekWindow(h);
+        if (!w)
+            continue;
+        f(*w);
+        if ((w = PeekWindow(h)))
+            ForEachWindow(*w, f);
+    }
+}
+
+// Marks part of a window's area (screen coordinates) invalid: the frame where it lies
+// outside the client area, the client area (with erasing) where inside.
+void InvalidateArea(Window& w, const RECT& screenPart) {
+    RECT inClient = Intersection(screenPart, w.client);
+    RectList outside{screenPart};
+    Subtract(outside, w.client);
+    if (!outside.empty())
+        w.frame = true;
+    if (!IsEmpty(inClient)) {
+        RECT local = Offset(inClient, -w.client.left, -w.client.top);
+        InvalidateClient(w, &local, true);
+    }
+}
+
+// Restores part of the screen (screen coordinates) from the picture it started as.
+void PaintDesktop(const RectList& area) {
+    User& user = TheUser();
+    display::Screen& screen = System::Current().display().screen();
+    if (user.desktopPicture.size() != static_cast<std::size_t>(screen.width()) * screen.height())
+        return;
+    for (RECT r : area) {
+        r = Intersection(r, RECT{0, 0, static_cast<int16_t>(screen.width()),
+                                 static_cast<int16_t>(screen.height())});
+        if (IsEmpty(r))
+            continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* from =
+                user.desktopPicture.data() + static_cast<std::size_t>(y) * screen.width();
+            std::copy(from + r.left, from + r.right, screen.Row(y) + r.left);
+        }
+        screen.MarkDirty(r);
+    }
+}
+
+}  // namespace
+
+RectList VisibleRegion(const Window& w, bool clientOnly) {
+    Window& desktop = Desktop();
+    RectList region{ScreenRect()};
+    if (&w == &desktop) {
+        for (HWND h : desktop.children) {
+            Window* top = PeekWindow(h);
+            if (top && (top->style & WS_VISIBLE))
+                Subtract(region, top->rect);
+        }
+        return region;
+    }
+    if (!IsShown(w))
+        return {};
+    ClipTo(region, clientOnly ? w.client : w.rect);
+    for (const Window* c = &w; IsChildWindow(*c);) {
+        const Window* p = PeekWindow(c->parent);
+        if (!p)
+            return {};
+        ClipTo(region, p->client);
+        c = p;
+    }
+    for (const Window* c = &w; c; c = IsChildWindow(*c) ? PeekWindow(c->parent) : nullptr) {
+        if (IsChildWindow(*c) && !(c->style & WS_CLIPSIBLINGS))
+            continue;
+        Window* parent = TreeParent(*c);
+        if (!parent)
+            break;
+        for (HWND h : parent->children) {
+            if (h == c->hwnd)
+                break;
+            Window* s = PeekWindow(h);
+            if (s && (s->style & WS_VISIBLE))
+                Subtract(region, s->rect);
+        }
+    }
+    if (w.style & WS_CLIPCHILDREN) {
+        for (HWND h : w.children) {
+            Window* c = PeekWindow(h);
+            if (c && (c->style & WS_VISIBLE))
+                Subtract(region, c->rect);
+        }
+    }
+    return region;
+}
+
+void InvalidateClient(Window& w, const RECT* rect, bool erase) {
+    RECT full{0, 0, static_cast<int16_t>(w.client.right - w.client.left),
+              static_cast<int16_t>(w.client.bottom - w.client.top)};
+    RECT r = rect ? Intersection(*rect, full) : full;
+    if (IsEmpty(r))
+        return;
+    Add(w.update, r);
+    if (erase)
+        w.erase = true;
+    // A parent that does not clip its children paints over them: they repaint too.
+    if (w.style & WS_CLIPCHILDREN)
+        return;
+    RECT onScreen = Offset(r, w.client.left, w.client.top);
+    for (HWND h : w.children) {
+        Window* c = PeekWindow(h);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        RECT part = Intersection(onScreen, c->rect);
+        if (!IsEmpty(part))
+            InvalidateArea(*c, part);
+    }
+}
+
+void InvalidateAll(Window& w) {
+    w.frame = true;
+    InvalidateClient(w, nullptr, true);
+    for (HWND h : w.children) {
+        if (Window* c = PeekWindow(h))
+            InvalidateAll(*c);
+    }
+}
+
+void InvalidateScreen(const RectList& area) {
+    ForEachWindow(Desktop(), [&](Window& w) {
+        for (const RECT& r : Intersection(area, VisibleRegion(w, false))) InvalidateArea(w, r);
+    });
+    PaintDesktop(Intersection(area, VisibleRegion(Desktop(), false)));
+}
+
+bool NeedsPaint(const Window& w) {
+    return IsShown(w) && (!w.update.empty() || w.frame);
+}
+
+Window* FindWindowToPaint(HWND filter) {
+    Window* found = nullptr;
+    ForEachWindow(Desktop(), [&](Window& w) {
+        if (!found && NeedsPaint(w) && (!filter || w.hwnd == filter))
+            found = &w;
+    });
+    return found;
+}
+
+void PaintFrameIfDue(Window& w) {
+    if (!w.frame)
+        return;
+    w.frame = false;
+    SendMessage(w.hwnd, WM_NCPAINT, 1, 0);
+}
+
+ExposeTracker::ExposeTracker() {
+    ForEachWindow(Desktop(), [&](Window& w) {
+        before_.push_back(Seen{w.hwnd, w.rect, VisibleRegion(w, false)});
+    });
+    desktopBefore_ = VisibleRegion(Desktop(), false);
+}
+
+void ExposeTracker::Finish() {
+    ForEachWindow(Desktop(), [&](Window& w) {
+        RectList now = VisibleRegion(w, false);
+        if (now.empty())
+            return;
+        auto seen = std::find_if(before_.begin(), before_.end(),
+                                 [&](const Seen& s) { return s.hwnd == w.hwnd; });
+        bool same = seen != before_.end() && seen->rect.left == w.rect.left &&
+                    seen->rect.top == w.rect.top && seen->rect.right == w.rect.right &&
+                    seen->rect.bottom == w.rect.bottom;
+        if (!same) {
+            w.frame = true;
+            InvalidateClient(w, nullptr, true);
+            return;
+        }
+        Subtract(now, seen->visible);
+        for (const RECT& r : now) InvalidateArea(w, r);
+    });
+    RectList desktopNow = VisibleRegion(Desktop(), false);
+    Subtract(desktopNow, desktopBefore_);
+    PaintDesktop(desktopNow);
+    RefreshDcs();
+}
+
+namespace {
+
+POINT OriginOf(const WindowDc& dc) {
+    Window* w = PeekWindow(dc.hwnd);
+    if (!w || dc.kind == DcKind::Screen)
+        return POINT{0, 0};
+    return dc.kind == DcKind::Whole ? POINT{w->rect.left, w->rect.top}
+                                    : POINT{w->client.left, w->client.top};
+}
+
+gdi::ClipRects ClipOf(const WindowDc& dc) {
+    if (dc.kind == DcKind::Screen)
+        return gdi::ClipRects{ScreenRect()};
+    Window* w = PeekWindow(dc.hwnd);
+    if (!w)
+        return {};
+    RectList clip = VisibleRegion(*w, dc.kind != DcKind::Whole);
+    return dc.kind == DcKind::Paint ? Intersection(clip, dc.paint) : clip;
+}
+
+}  // namespace
+
+HDC OpenWindowDc(HWND hwnd, DcKind kind, RectList paint) {
+    WindowDc dc{0, hwnd, kind, std::move(paint)};
+    dc.hdc = gdi::CreateWindowDC(OriginOf(dc), ClipOf(dc));
+    if (dc.hdc)
+        TheUser().dcs.push_back(std::move(dc));
+    return dc.hdc;
+}
+
+bool CloseWindowDc(HDC hdc) {
+    auto& dcs = TheUser().dcs;
+    auto it =
+        std::find_if(dcs.begin(), dcs.end(), [hdc](const WindowDc& d) { return d.hdc == hdc; });
+    if (it == dcs.end())
+        return false;
+    dcs.erase(it);
+    gdi::DestroyWindowDC(hdc);
+    return true;
+}
+
+void RefreshDcs() {
+    for (const WindowDc& dc : TheUser().dcs) gdi::UpdateWindowDC(dc.hdc, OriginOf(dc), ClipOf(dc));
+}
+
+void CloseDcsOf(HWND hwnd) {
+    std::vector<HDC> mine;
+    for (const WindowDc& dc : TheUser().dcs) {
+        if (dc.hwnd == hwnd && dc.kind != DcKind::Screen)
+            mine.push_back(dc.hdc);
+    }
+    for (HDC hdc : mine) CloseWindowDc(hdc);
+}
+
+void CloseAllDcs() {
+    while (!TheUser().dcs.empty()) CloseWindowDc(TheUser().dcs.back().hdc);
+}
+
+void FillWithClassBrush(HDC hdc, const RECT& rect, HBRUSH background) {
+    if (!background)
+        return;
+    // A COLOR_* + 1 value names a system colour, unless it happens to be a live brush.
+    LOGBRUSH lb{};
+    bool colour =
+        background <= COLOR_BTNHIGHLIGHT + 1 && GetObject(background, sizeof lb, &lb) != sizeof lb;
+    if (!colour) {
+        FillRect(hdc, &rect, background);
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(GetSysColor(background - 1));
+    if (!brush)
+        return;
+    FillRect(hdc, &rect, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT FAR* lpps) {
+    Window* w = GetWindowObject(hwnd, "BeginPaint");
+    if (!w || !lpps)
+        return 0;
+    *lpps = PAINTSTRUCT{};
+    HideCaretFor(hwnd);
+    PaintFrameIfDue(*w);
+    if (!(w = PeekWindow(hwnd)))
+        return 0;
+    RectList paint;
+    paint.swap(w->update);
+    bool erase = w->erase;
+    w->erase = false;
+    lpps->rcPaint = Bounds(paint);
+    OffsetAll(paint, w->client.left, w->client.top);
+    HDC hdc = OpenWindowDc(hwnd, DcKind::Paint, std::move(paint));
+    lpps->hdc = hdc;
+    lpps->fErase = FALSE;
+    if (hdc && erase)
+        lpps->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc, 0) ? FALSE : TRUE;
+    return hdc;
+}
+
+void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT FAR* lpps) {
+    if (lpps)
+        CloseWindowDc(lpps->hdc);
+    if (PeekWindow(hwnd))
+        ShowCaretFor(hwnd);
+}
+
+void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
+    if (!hwnd) {
+        InvalidateScreen(RectList{ScreenRect()});
+        return;
+    }
+    if (Window* w = GetWindowObject(hwnd, "InvalidateRect"))
+        InvalidateClient(*w, lprc, fErase);
+}
+
+void WINAPI ValidateRect(HWND hwnd, const RECT FAR* lprc) {
+    Window* w = GetWindowObject(hwnd, "ValidateRect");
+    if (!w)
+        return;
+    if (lprc) {
+        Subtract(w->update, *lprc);
+    } else {
+        w->update.clear();
+    }
+    if (w->update.empty())
+        w->erase = false;
+}
+
+void WINAPI UpdateWindow(HWND hwnd) {
+    Window* w = GetWindowObject(hwnd, "UpdateWindow");
+    if (!w || !IsShown(*w))
+        return;
+    PaintFrameIfDue(*w);
+    if ((w = PeekWindow(hwnd)) && !w->update.empty())
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+    if (!(w = PeekWindow(hwnd)))
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (PeekWindow(child))
+            UpdateWindow(child);
+    }
+}
+
+BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {
+    Window* w = GetWindowObject(hwnd, "GetUpdateRect");
+    if (!w)
+        return FALSE;
+    if (lprc)
+        *lprc = Bounds(w->update);
+    if (fErase && w->erase && !w->update.empty()) {
+        w->erase = false;
+        RectList paint = w->update;
+        OffsetAll(paint, w->client.left, w->client.top);
+        if (HDC hdc = OpenWindowDc(hwnd, DcKind::Paint, std::move(paint))) {
+            SendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
+            CloseWindowDc(hdc);
+        }
+    }
+    w = PeekWindow(hwnd);
+    return w && !w->update.empty();
+}
+
+// Class and parent device contexts are not kept: CS_OWNDC, CS_CLASSDC and CS_PARENTDC
+// windows get a fresh context from the cache like any other.
+HDC WINAPI GetDC(HWND hwnd) {
+    if (!hwnd)
+        return OpenWindowDc(0, DcKind::Screen);
+    if (!GetWindowObject(hwnd, "GetDC"))
+        return 0;
+    return OpenWindowDc(hwnd, DcKind::Client);
+}
+
+HDC WINAPI GetWindowDC(HWND hwnd) {
+    if (!hwnd)
+        return OpenWindowDc(0, DcKind::Screen);
+    if (!GetWindowObject(hwnd, "GetWindowDC"))
+        return 0;
+    return OpenWindowDc(hwnd, DcKind::Whole);
+}
+
+int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
+    return CloseWindowDc(hdc) ? 1 : 0;
+}

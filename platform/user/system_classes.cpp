@@ -1,0 +1,17 @@
+// The table of system classes: the control classes that every task finds registered.
+//
+// A control module adds its row here (name, class style, window procedure, window extra
+// bytes, system cursor, background colour index + 1); User registers every row at
+// start-up as a global class of instance 0, in this order.
+#include <vector>
+
+#include "user/class.h"
+
+namespace w16::user {
+
+std::span<const SystemClass> SystemClasses() {
+    static const std::vector<SystemClass> classes = {};
+    return classes;
+}
+
+}  // namespace w16::user

@@ -1,0 +1,650 @@
+// Windows: the tree and z-order, creation and destruction, and the window queries.
+#include <algorithm>
+#include <cstring>
+
+#include "kernel/kernel_state.h"
+#include "user/nonclient.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+
+Window* PeekWindow(HWND hwnd) {
+    return TheUser().windows.Find(hwnd);
+}
+
+Window* GetWindowObject(HWND hwnd, const char* function) {
+    Window* w = PeekWindow(hwnd);
+    if (!w)
+        kernel::TheKernel().debug().InvalidHandle(function, hwnd);
+    return w;
+}
+
+Window& Desktop() {
+    return *PeekWindow(TheUser().desktop);
+}
+
+bool IsChildWindow(const Window& w) {
+    return (w.style & WS_CHILD) && w.parent;
+}
+
+Window* TreeParent(const Window& w) {
+    if (w.hwnd == TheUser().desktop)
+        return nullptr;
+    return IsChildWindow(w) ? PeekWindow(w.parent) : &Desktop();
+}
+
+Window* TopLevelOf(Window* w) {
+    while (w && IsChildWindow(*w)) w = PeekWindow(w->parent);
+    return w;
+}
+
+bool IsShown(const Window& w) {
+    for (const Window* c = &w; c; c = IsChildWindow(*c) ? PeekWindow(c->parent) : nullptr) {
+        if (!(c->style & WS_VISIBLE))
+            return false;
+    }
+    return true;
+}
+
+bool IsInside(HWND hwnd, HWND ancestor) {
+    if (!ancestor)
+        return false;
+    for (Window* w = PeekWindow(hwnd); w; w = IsChildWindow(*w) ? PeekWindow(w->parent) : nullptr) {
+        if (w->hwnd == ancestor)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+void Unlink(Window& w) {
+    if (Window* parent = TreeParent(w))
+        std::erase(parent->children, w.hwnd);
+}
+
+bool IsTopmost(HWND hwnd) {
+    Window* w = PeekWindow(hwnd);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+// Where the top of a window's band is in its parent's list.
+std::size_t TopOfBand(const Window& parent, const Window& w) {
+    if (IsChildWindow(w) || (w.exStyle & WS_EX_TOPMOST))
+        return 0;
+    std::size_t i = 0;
+    while (i < parent.children.size() && IsTopmost(parent.children[i])) ++i;
+    return i;
+}
+
+}  // namespace
+
+void BringToTop(Window& w) {
+    Window* parent = TreeParent(w);
+    if (!parent)
+        return;
+    Unlink(w);
+    parent->children.insert(parent->children.begin() + TopOfBand(*parent, w), w.hwnd);
+    if (IsChildWindow(w))
+        return;
+    // The windows it owns go above it, keeping their order.
+    std::vector<HWND> owned;
+    for (HWND h : parent->children) {
+        Window* o = PeekWindow(h);
+        if (o && o->owner == w.hwnd)
+            owned.push_back(h);
+    }
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) BringToTop(*PeekWindow(*it));
+}
+
+void PlaceAtBottom(Window& w) {
+    Window* parent = TreeParent(w);
+    if (!parent)
+        return;
+    Unlink(w);
+    parent->children.push_back(w.hwnd);
+}
+
+void PlaceAfter(Window& w, Window& after) {
+    Window* parent = TreeParent(w);
+    if (!parent || TreeParent(after) != parent || &w == &after)
+        return;
+    Unlink(w);
+    auto it = std::find(parent->children.begin(), parent->children.end(), after.hwnd);
+    parent->children.insert(it == parent->children.end() ? it : it + 1, w.hwnd);
+}
+
+LONG ProcToLong(WNDPROC proc) {
+    if (!proc)
+        return 0;
+    auto& tokens = TheUser().procTokens;
+    auto it = std::find(tokens.begin(), tokens.end(), proc);
+    std::size_t index = it - tokens.begin();
+    if (it == tokens.end())
+        tokens.push_back(proc);
+    return -static_cast<LONG>(index) - 1 - 0x10000;
+}
+
+namespace {
+
+// The token's index, or -1 when the value is no token.
+long TokenIndex(intptr_t value) {
+    long index = -static_cast<long>(value) - 1 - 0x10000;
+    if (index < 0 || index >= static_cast<long>(TheUser().procTokens.size()))
+        return -1;
+    return index;
+}
+
+}  // namespace
+
+WNDPROC LongToProc(LONG value) {
+    return ResolveProc(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)));
+}
+
+WNDPROC ResolveProc(WNDPROC proc) {
+    long index = TokenIndex(reinterpret_cast<intptr_t>(proc));
+    return index < 0 ? proc : TheUser().procTokens[index];
+}
+
+void SendSizeAndMove(Window& w) {
+    HWND h = w.hwnd;
+    int cx = w.client.right - w.client.left;
+    int cy = w.client.bottom - w.client.top;
+    SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+    Window* again = PeekWindow(h);
+    if (!again)
+        return;
+    POINT origin{again->client.left, again->client.top};
+    if (Window* parent = IsChildWindow(*again) ? PeekWindow(again->parent) : nullptr) {
+        origin.x -= parent->client.left;
+        origin.y -= parent->client.top;
+    }
+    SendMessage(h, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+}
+
+namespace {
+
+int16_t Clamp16(long v) {
+    return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767));
+}
+
+void Trace(const char* what, const Window& w) {
+    std::string line = std::string("window ") + what + " " + (w.cls ? w.cls->name : "") + " \"";
+    for (char c : w.text) line += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    kernel::TheKernel().trace().Line(line + "\"");
+}
+
+// Frees a window record and its children's, sending WM_NCDESTROY to each, children first.
+void FreeTree(HWND hwnd) {
+    Window* w = PeekWindow(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children) FreeTree(child);
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    w = PeekWindow(hwnd);
+    if (!w)
+        return;
+    User& user = TheUser();
+    KillTimersOf(hwnd);
+    CloseDcsOf(hwnd);
+    DropCaretOf(hwnd);
+    std::erase_if(user.queue.input, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    if (user.input.focus == hwnd)
+        user.input.focus = 0;
+    if (user.input.capture == hwnd)
+        user.input.capture = 0;
+    if (user.input.active == hwnd)
+        user.input.active = 0;
+    Unlink(*w);
+    if (w->cls)
+        --w->cls->windows;
+    user.windows.Remove(hwnd);
+}
+
+void SendDestroy(HWND hwnd) {
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    Window* w = PeekWindow(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (PeekWindow(child))
+            SendDestroy(child);
+    }
+}
+
+// Where CW_USEDEFAULT puts an overlapped window: cascaded from the top left, a quarter of
+// the screen in from the edges at most.
+POINT DefaultPosition() {
+    static int next = 0;
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    int slot = next++ % 8;
+    return POINT{Clamp16(step * slot), Clamp16(step * slot)};
+}
+
+void ApplyMinMax(HWND hwnd, DWORD style, int& cx, int& cy) {
+    if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
+        return;
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{Clamp16(sx + 2 * frame), Clamp16(sy + 2 * frame)};
+    info.ptMaxPosition = POINT{Clamp16(-frame), Clamp16(-frame)};
+    info.ptMinTrackSize =
+        POINT{Clamp16(GetSystemMetrics(SM_CXMINTRACK)), Clamp16(GetSystemMetrics(SM_CYMINTRACK))};
+    info.ptMaxTrackSize = info.ptMaxSize;
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    cx = std::clamp<int>(cx, info.ptMinTrackSize.x,
+                         std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+    cy = std::clamp<int>(cy, info.ptMinTrackSize.y,
+                         std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+}
+
+}  // namespace
+
+// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
+RECT CalcClient(Window& w, const RECT& windowRect) {
+    POINT base{0, 0};
+    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
+        base = POINT{parent->client.left, parent->client.top};
+    }
+    RECT r = Offset(windowRect, -base.x, -base.y);
+    SendMessage(w.hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    return Offset(r, base.x, base.y);
+}
+
+// Moves a window and all its children by (dx, dy) on the screen.
+void OffsetTree(Window& w, int dx, int dy) {
+    w.rect = Offset(w.rect, dx, dy);
+    w.client = Offset(w.client, dx, dy);
+    for (HWND child : w.children) {
+        if (Window* c = PeekWindow(child))
+            OffsetTree(*c, dx, dy);
+    }
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                           DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hwndParent,
+                           HMENU hmenu, HINSTANCE hinst, void FAR* lpvCreateParams) {
+    User& user = TheUser();
+    WindowClass* cls = LookUpClass(lpszClassName, hinst);
+    if (!cls) {
+        kernel::TheKernel().debug().Report("CreateWindow: no such window class");
+        return 0;
+    }
+    bool child = dwStyle & WS_CHILD;
+    Window* parent = nullptr;
+    HWND owner = 0;
+    if (child) {
+        parent = GetWindowObject(hwndParent, "CreateWindow");
+        if (!parent)
+            return 0;
+    } else if (hwndParent) {
+        Window* o = GetWindowObject(hwndParent, "CreateWindow");
+        if (!o)
+            return 0;
+        owner = TopLevelOf(o)->hwnd;
+    }
+    bool overlapped = !(dwStyle & (WS_POPUP | WS_CHILD));
+    if (x == CW_USEDEFAULT) {
+        POINT p = overlapped ? DefaultPosition() : POINT{0, 0};
+        x = p.x;
+        y = p.y;
+    }
+    if (nWidth == CW_USEDEFAULT) {
+        nWidth = overlapped ? user.screen.cx * 3 / 4 : 0;
+        nHeight = overlapped ? user.screen.cy * 3 / 4 : 0;
+    }
+    auto record = std::make_unique<Window>();
+    Window& w = *record;
+    w.cls = cls;
+    w.style = dwStyle & ~WS_VISIBLE;
+    w.exStyle = dwExStyle;
+    w.proc = cls->proc;
+    w.instance = hinst;
+    w.extra.assign(cls->wndExtra, 0);
+    if (child) {
+        w.parent = hwndParent;
+        w.id = hmenu;
+    } else {
+        w.owner = owner;
+        w.menu = hmenu;
+        if (IsTopmost(owner))
+            w.exStyle |= WS_EX_TOPMOST;
+    }
+    HWND hwnd = user.windows.Add(std::move(record));
+    if (!hwnd)
+        return 0;
+    w.hwnd = hwnd;
+    ++cls->windows;
+    // Children go below their siblings (so the first created is the first child), new
+    // top-level windows to the top of their band.
+    if (child) {
+        parent->children.push_back(hwnd);
+    } else {
+        Window& desktop = Desktop();
+        desktop.children.insert(desktop.children.begin() + TopOfBand(desktop, w), hwnd);
+    }
+
+    POINT base = child ? POINT{parent->client.left, parent->client.top} : POINT{0, 0};
+    ApplyMinMax(hwnd, dwStyle, nWidth, nHeight);
+    if (!PeekWindow(hwnd))
+        return 0;
+    nWidth = std::max(0, nWidth);
+    nHeight = std::max(0, nHeight);
+    w.rect = RECT{Clamp16(base.x + x), Clamp16(base.y + y), Clamp16(base.x + x + nWidth),
+                  Clamp16(base.y + y + nHeight)};
+    w.client = w.rect;
+
+    CREATESTRUCT cs{lpvCreateParams,
+                    hinst,
+                    hmenu,
+                    hwndParent,
+                    Clamp16(nHeight),
+                    Clamp16(nWidth),
+                    Clamp16(y),
+                    Clamp16(x),
+                    static_cast<LONG>(dwStyle),
+                    lpszWindowName,
+                    lpszClassName,
+                    dwExStyle};
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        FreeTree(hwnd);
+        return 0;
+    }
+    if (!PeekWindow(hwnd))
+        return 0;
+    w.client = CalcClient(w, w.rect);
+    if (!PeekWindow(hwnd))
+        return 0;
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    if (!PeekWindow(hwnd))
+        return 0;
+    SendSizeAndMove(w);
+    if (!PeekWindow(hwnd))
+        return 0;
+    if (child && !(dwExStyle & WS_EX_NOPARENTNOTIFY)) {
+        SendMessage(hwndParent, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(hwnd, w.id));
+        if (!PeekWindow(hwnd))
+            return 0;
+    }
+    if (!child)
+        Trace("created", w);
+    if (dwStyle & WS_VISIBLE)
+        ShowWindow(hwnd, SW_SHOW);
+    return PeekWindow(hwnd) ? hwnd : 0;
+}
+
+HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                         int nWidth, int nHeight, HWND hwndParent, HMENU hmenu, HINSTANCE hinst,
+                         void FAR* lpvParam) {
+    return CreateWindowEx(0, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
+                          hwndParent, hmenu, hinst, lpvParam);
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+    User& user = TheUser();
+    Window* w = GetWindowObject(hwnd, "DestroyWindow");
+    if (!w || w->destroying || hwnd == user.desktop)
+        return FALSE;
+    w->destroying = true;
+    bool child = IsChildWindow(*w);
+    if (!child)
+        Trace("destroyed", *w);
+    if (child && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
+        SendMessage(w->parent, WM_PARENTNOTIFY, WM_DESTROY, MAKELPARAM(hwnd, w->id));
+    }
+    // Hidden first (without WM_SHOWWINDOW), so that what it covered repaints and the
+    // activation and focus move on.
+    if (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)) {
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (PeekWindow(hwnd)) {
+        if (user.input.active == hwnd)
+            ActivateAnother(*PeekWindow(hwnd));
+        DropFocusAndCapture(hwnd);
+    }
+    // The windows it owns go first, whole.
+    std::vector<HWND> owned;
+    for (HWND h : Desktop().children) {
+        Window* o = PeekWindow(h);
+        if (o && o->owner == hwnd)
+            owned.push_back(h);
+    }
+    for (HWND h : owned) {
+        if (PeekWindow(h))
+            DestroyWindow(h);
+    }
+    if (!PeekWindow(hwnd))
+        return TRUE;
+    SendDestroy(hwnd);
+    FreeTree(hwnd);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) {
+    return PeekWindow(hwnd) != nullptr;
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+    Window* w = PeekWindow(hwnd);
+    return w && IsShown(*w);
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+    Window* w = PeekWindow(hwnd);
+    return w && !(w->style & WS_DISABLED);
+}
+
+BOOL WINAPI IsChild(HWND hwndParent, HWND hwnd) {
+    Window* w = PeekWindow(hwnd);
+    return w && hwnd != hwndParent && IsChildWindow(*w) && IsInside(hwnd, hwndParent);
+}
+
+LONG WINAPI GetWindowLong(HWND hwnd, int nOffset) {
+    Window* w = GetWindowObject(hwnd, "GetWindowLong");
+    if (!w)
+        return 0;
+    switch (nOffset) {
+        case GWL_STYLE:
+            return static_cast<LONG>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(w->exStyle);
+        case GWL_WNDPROC:
+            return ProcToLong(w->proc);
+        default:
+            break;
+    }
+    return GetExtra<LONG>(w->extra, nOffset, "GetWindowLong");
+}
+
+LONG WINAPI SetWindowLong(HWND hwnd, int nOffset, LONG nVal) {
+    Window* w = GetWindowObject(hwnd, "SetWindowLong");
+    if (!w)
+        return 0;
+    LONG old = 0;
+    switch (nOffset) {
+        case GWL_STYLE:
+            old = static_cast<LONG>(w->style);
+            w->style = static_cast<DWORD>(nVal);
+            return old;
+        case GWL_EXSTYLE:
+            old = static_cast<LONG>(w->exStyle);
+            w->exStyle = static_cast<DWORD>(nVal);
+            return old;
+        case GWL_WNDPROC:
+            old = ProcToLong(w->proc);
+            if (WNDPROC proc = LongToProc(nVal))
+                w->proc = proc;
+            return old;
+        default:
+            break;
+    }
+    return SetExtra<LONG>(w->extra, nOffset, nVal, "SetWindowLong");
+}
+
+WORD WINAPI GetWindowWord(HWND hwnd, int nOffset) {
+    Window* w = GetWindowObject(hwnd, "GetWindowWord");
+    if (!w)
+        return 0;
+    switch (nOffset) {
+        case GWW_HINSTANCE:
+            return w->instance;
+        case GWW_HWNDPARENT:
+            return IsChildWindow(*w) ? w->parent : w->owner;
+        case GWW_ID:
+            return IsChildWindow(*w) ? w->id : w->menu;
+        default:
+            break;
+    }
+    return GetExtra<WORD>(w->extra, nOffset, "GetWindowWord");
+}
+
+WORD WINAPI SetWindowWord(HWND hwnd, int nOffset, WORD nVal) {
+    Window* w = GetWindowObject(hwnd, "SetWindowWord");
+    if (!w)
+        return 0;
+    WORD old = 0;
+    switch (nOffset) {
+        case GWW_HINSTANCE:
+            old = w->instance;
+            w->instance = nVal;
+            return old;
+        case GWW_ID:
+            old = IsChildWindow(*w) ? w->id : w->menu;
+            (IsChildWindow(*w) ? w->id : w->menu) = nVal;
+            return old;
+        case GWW_HWNDPARENT:
+            // Only the owner of a top-level window can change this way.
+            if (IsChildWindow(*w) || (nVal && !PeekWindow(nVal)))
+                return 0;
+            old = w->owner;
+            w->owner = nVal;
+            return old;
+        default:
+            break;
+    }
+    return SetExtra<WORD>(w->extra, nOffset, nVal, "SetWindowWord");
+}
+
+HWND WINAPI GetParent(HWND hwnd) {
+    Window* w = GetWindowObject(hwnd, "GetParent");
+    if (!w)
+        return 0;
+    return IsChildWindow(*w) ? w->parent : w->owner;
+}
+
+HWND WINAPI GetWindow(HWND hwnd, UINT fuRel) {
+    Window* w = GetWindowObject(hwnd, "GetWindow");
+    if (!w)
+        return 0;
+    if (fuRel == GW_CHILD)
+        return w->children.empty() ? 0 : w->children.front();
+    if (fuRel == GW_OWNER)
+        return IsChildWindow(*w) ? 0 : w->owner;
+    Window* parent = TreeParent(*w);
+    if (!parent)
+        return 0;
+    const auto& list = parent->children;
+    auto it = std::find(list.begin(), list.end(), hwnd);
+    if (it == list.end())
+        return 0;
+    switch (fuRel) {
+        case GW_HWNDFIRST:
+            return list.front();
+        case GW_HWNDLAST:
+            return list.back();
+        case GW_HWNDNEXT:
+            return it + 1 == list.end() ? 0 : *(it + 1);
+        case GW_HWNDPREV:
+            return it == list.begin() ? 0 : *(it - 1);
+        default:
+            return 0;
+    }
+}
+
+HWND WINAPI GetDesktopWindow(void) {
+    return TheUser().desktop;
+}
+
+HWND WINAPI GetTopWindow(HWND hwnd) {
+    Window* w = hwnd ? GetWindowObject(hwnd, "GetTopWindow") : &Desktop();
+    return (w && !w->children.empty()) ? w->children.front() : 0;
+}
+
+HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow) {
+    WindowClass* cls = nullptr;
+    if (lpszClassName) {
+        cls = LookUpClass(lpszClassName, 0);
+        if (!cls) {
+            // A class of the program's own instance: any class of that name will do.
+            for (HWND h : Desktop().children) {
+                Window* w = PeekWindow(h);
+                if (w && SameName(w->cls->name.c_str(), lpszClassName)) {
+                    cls = w->cls;
+                    break;
+                }
+            }
+        }
+        if (!cls)
+            return 0;
+    }
+    for (HWND h : Desktop().children) {
+        Window* w = PeekWindow(h);
+        if (!w || (cls && w->cls != cls))
+            continue;
+        if (lpszWindow && !SameName(w->text.c_str(), lpszWindow) &&
+            !(w->text.empty() && !*lpszWindow))
+            continue;
+        return h;
+    }
+    return 0;
+}
+
+void WINAPI GetClientRect(HWND hwnd, RECT FAR* lprc) {
+    Window* w = GetWindowObject(hwnd, "GetClientRect");
+    if (!lprc)
+        return;
+    *lprc = RECT{};
+    if (!w)
+        return;
+    lprc->right = static_cast<int16_t>(w->client.right - w->client.left);
+    lprc->bottom = static_cast<int16_t>(w->client.bottom - w->client.top);
+}
+
+void WINAPI GetWindowRect(HWND hwnd, RECT FAR* lprc) {
+    Window* w = GetWindowObject(hwnd, "GetWindowRect");
+    if (!lprc)
+        return;
+    *lprc = w ? w->rect : RECT{};
+}
+
+void WINAPI SetWindowText(HWND hwnd, LPCSTR lpsz) {
+    if (!GetWindowObject(hwnd, "SetWindowText"))
+        return;
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpsz ? lpsz : ""));
+}
+
+int WINAPI GetWindowText(HWND hwnd, LPSTR lpsz, int cbMax) {
+    if (!GetWindowObject(hwnd, "GetWindowText") || !lpsz || cbMax <= 0)
+        return 0;
+    cbMax = std::min(cbMax, 0xFFFF);
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(cbMax), reinterpret_cast<LPARAM>(lpsz)));
+}
+
+int WINAPI GetWindowTextLength(HWND hwnd) {
+    if (!GetWindowObject(hwnd, "GetWindowTextLength"))
+        return 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}

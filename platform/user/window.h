@@ -1,0 +1,84 @@
+// Windows inside USER: the window record, the tree of parents, owners and z-order, and
+// the operations that create, move, show and destroy windows.
+//
+// Rectangles are kept in screen coordinates; the API converts to client or parent
+// coordinates at its edge. Every parent (the desktop for top-level windows) keeps its
+// children in z-order, the top first; among top-level windows the WS_EX_TOPMOST band
+// comes first, and an owned window always stays above its owner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "user/rects.h"
+#include "wintypes.h"
+
+namespace w16::user {
+
+struct WindowClass;
+
+struct Window {
+    HWND hwnd = 0;
+    WindowClass* cls = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = 0;
+    HWND parent = 0;  // a child's parent; 0 for top-level windows (their parent is the desktop)
+    HWND owner = 0;   // a top-level window's owner
+    WORD id = 0;      // a child's id (the hMenu of CreateWindow)
+    HMENU menu = 0;   // a top-level window's menu
+    std::string text;
+    RECT rect{};    // window rectangle, screen coordinates
+    RECT client{};  // client rectangle, screen coordinates
+    std::vector<BYTE> extra;
+    std::vector<HWND> children;  // z-order, top first
+
+    RectList update;          // invalid part of the client area, client coordinates
+    bool erase = false;       // WM_ERASEBKGND due with the next BeginPaint
+    bool frame = false;       // WM_NCPAINT due
+    bool ncActive = false;    // the frame is drawn active (DefWindowProc's WM_NCACTIVATE)
+    bool destroying = false;  // DestroyWindow is under way
+};
+
+// The live window behind a handle, or null (with a debug report naming the function).
+Window* GetWindowObject(HWND hwnd, const char* function);
+// The live window behind a handle, or null, without a report.
+Window* PeekWindow(HWND hwnd);
+Window& Desktop();
+// The parent in the tree: the parent of a child, the desktop for a top-level window.
+Window* TreeParent(const Window& w);
+bool IsChildWindow(const Window& w);
+// The top-level window that holds w (w itself when it is top-level).
+Window* TopLevelOf(Window* w);
+// WS_VISIBLE on the window and every ancestor.
+bool IsShown(const Window& w);
+// True when `w` is `ancestor` or lies inside it.
+bool IsInside(HWND w, HWND ancestor);
+
+// Moves a window to the top of its z-order band (top-level: with the windows it owns above
+// it).
+void BringToTop(Window& w);
+
+void PlaceAtBottom(Window& w);
+// Puts w right below `after`, a sibling.
+void PlaceAfter(Window& w, Window& after);
+// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
+RECT CalcClient(Window& w, const RECT& windowRect);
+// Moves a window and all its children on the screen.
+void OffsetTree(Window& w, int dx, int dy);
+// The deepest visible window under a screen point; disabled children are passed over.
+Window* WindowAt(POINT screen);
+
+// Sends WM_SIZE and WM_MOVE for the client rectangle as it is now.
+void SendSizeAndMove(Window& w);
+
+// The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
+// Host procedure addresses do not fit in a LONG, so the procedure words of the API are
+// small tokens: -(index + 1) - 0x10000, which no code address can be.
+LONG ProcToLong(WNDPROC proc);
+WNDPROC LongToProc(LONG value);
+// A procedure pointer as CallWindowProc receives it: a token or a real address.
+WNDPROC ResolveProc(WNDPROC proc);
+
+}  // namespace w16::user

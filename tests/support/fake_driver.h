@@ -1,0 +1,80 @@
+// A scriptable display driver for USER's tests: input events queued by the test, each at
+// a moment of the virtual clock, waits that move the clock to the deadline, and a record
+// of what the platform asked of the driver.
+//
+// Wait delivers the next queued event once the clock has reached its moment, and
+// otherwise moves the clock to the deadline (or to the event, whichever comes first). The
+// run ends (Ended() true, status 124) at the first Wait that would let time pass beyond
+// the end set by RunUntil (none: when no event is left), as the headless driver's used-up
+// script does.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display/driver.h"
+
+namespace w16test {
+
+class FakeDriver final : public w16::display::Driver {
+  public:
+    explicit FakeDriver(SIZE screen = SIZE{640, 480}, POINT pointer = POINT{320, 240})
+        : size_(screen), pointer_(pointer) {}
+
+    SIZE Open(const w16::display::ScreenRequest& request, std::string& error) override;
+    std::optional<w16::display::Picture> Desktop() override { return desktop_; }
+    void Present(const w16::display::Screen& screen, std::span<const RECT> dirty) override;
+    std::optional<w16::display::InputEvent> Wait(std::optional<uint64_t> deadline) override;
+    bool Ended() const override { return ended_ || terminateRequested(); }
+    POINT Pointer() const override { return pointer_; }
+    void ShowCursor(bool visible) override { cursorShows.push_back(visible); }
+    void WarpCursor(POINT to) override {
+        warps.push_back(to);
+        pointer_ = to;
+    }
+    void GrabInput(bool grab) override {}
+
+    // The picture the screen starts as.
+    void SetDesktop(w16::display::Picture picture) { desktop_ = std::move(picture); }
+    // Lets waits move the clock up to `ms`; the run ends at the first wait past it.
+    void RunUntil(uint64_t ms) { runUntil_ = ms; }
+
+    // Input, delivered in order once the clock has reached `at`.
+    void Queue(w16::display::InputEvent event, uint64_t at = 0);
+    void KeyDown(WORD vk, uint64_t at = 0);
+    void KeyUp(WORD vk, uint64_t at = 0);
+    void Key(WORD vk, uint64_t at = 0);  // down and up
+    void Move(int x, int y, uint64_t at = 0);
+    void Press(w16::display::MouseButton b, uint64_t at = 0);
+    void Release(w16::display::MouseButton b, uint64_t at = 0);
+    void Click(int x, int y, uint64_t at = 0);  // a move there, then a left press and release
+    void CloseRequest(uint64_t at = 0);
+    void Terminate(uint64_t at = 0);
+    bool Idle() const { return events_.empty(); }
+
+    // What the platform did.
+    int presents = 0;
+    std::vector<std::optional<uint64_t>> deadlines;  // of every Wait
+    std::vector<bool> cursorShows;
+    std::vector<POINT> warps;
+
+  private:
+    struct Timed {
+        uint64_t at;
+        w16::display::InputEvent event;
+    };
+    uint64_t Now() const;
+    void Advance(uint64_t to);
+
+    SIZE size_;
+    POINT pointer_;
+    std::optional<w16::display::Picture> desktop_;
+    std::deque<Timed> events_;
+    std::optional<uint64_t> runUntil_;
+    bool ended_ = false;
+};
+
+}  // namespace w16test
