@@ -1,0 +1,30 @@
+// Icons and cursors: USER's internal interface to their pictures.
+//
+// An icon is two packed DIBs of one size: the AND mask (1 bit, white where the screen
+// shows through) and the colour image that is XORed over it. LoadIcon and LoadCursor make
+// them from a module's RT_GROUP_ICON and RT_ICON resources, or, for the system's icons and
+// cursors (instance 0), from pictures drawn here in the look of Windows 3.1. Icons are
+// immutable and shared: loading the same picture again gives the same handle, a handle
+// stays good for the whole process, and DestroyIcon leaves a shared icon in place, as
+// the 16-bit system did with icons loaded from resources. A cursor is an icon with a hot
+// spot.
+#pragma once
+
+#include <vector>
+
+#include "wintypes.h"
+
+namespace w16::user {
+
+struct IconPicture {
+    int cx = 0;
+    int cy = 0;
+    std::vector<BYTE> mask;    // BITMAPINFOHEADER, black and white, the AND bits
+    std::vector<BYTE> colour;  // BITMAPINFOHEADER, colour table, the XOR bits
+    POINT hotSpot{};           // for a cursor: the pixel that points
+};
+
+// The picture behind a handle from LoadIcon or LoadCursor, or null.
+const IconPicture* FindIcon(HICON icon);
+
+}  // namespace w16::user
