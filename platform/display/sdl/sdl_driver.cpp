@@ -89,16 +89,15 @@ class SdlDriver final : public Driver {
 };
 
 SdlDriver::~SdlDriver() {
-    if (window_ && !windowLost_)
+    bool lost = window_ && windowLost_ && nativeDisplay_;
+    if (window_ && !lost)
         SDL_SetWindowGrab(window_, SDL_FALSE);
-    if (window_ && windowLost_ && nativeDisplay_) {
-        // SDL's own calls may have put back a handler of theirs; tearing down a lost
-        // window makes X errors that must not end the process.
-        IgnoreX11Errors();
-        ReleaseLostX11Window(nativeDisplay_, nativeWindow_);
-    }
+    if (lost)
+        BeforeDestroyingLostX11Window(nativeDisplay_, nativeWindow_);
     if (window_)
         SDL_DestroyWindow(window_);
+    if (lost)
+        AfterDestroyingLostX11Window(nativeDisplay_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -315,3 +314,11 @@ std::unique_ptr<Driver> CreateSdlDriver(const Settings& settings, kernel::Clock&
 }
 
 }  // namespace w16::display
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL opens the system's D-Bus library for input methods, which keeps allocations until the
+// process ends; the leak checker is not to count them as the program's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif

@@ -82,13 +82,18 @@ void IgnoreX11Errors() {
     XSetErrorHandler(OnXError);
 }
 
-void ReleaseLostX11Window(void* display, unsigned long window) {
+void BeforeDestroyingLostX11Window(void* display, unsigned long window) {
+    IgnoreX11Errors();
     XEvent unmap{};
     unmap.xunmap.type = UnmapNotify;
     unmap.xunmap.display = static_cast<Display*>(display);
     unmap.xunmap.event = window;
     unmap.xunmap.window = window;
     XPutBackEvent(static_cast<Display*>(display), &unmap);
+}
+
+void AfterDestroyingLostX11Window(void* display) {
+    XSync(static_cast<Display*>(display), False);
 }
 
 }  // namespace w16::display

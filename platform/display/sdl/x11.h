@@ -18,10 +18,13 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 // are reported once on stderr.
 void IgnoreX11Errors();
 
-// Lets SDL tear down a window that the window system already destroyed. SDL waits for
-// the window's UnmapNotify when it hides it, which a destroyed window never sends again;
-// this queues one on SDL's own connection (`display`, an X11 Display*) so that the wait
-// ends. Queued needlessly it is an event for an unknown window, which SDL ignores.
-void ReleaseLostX11Window(void* display, unsigned long window);
+// Lets SDL tear down a window that the window system already destroyed: call before and
+// after SDL_DestroyWindow. SDL waits for the window's UnmapNotify when it hides it, which
+// a destroyed window never sends again; Before queues one on SDL's own connection
+// (`display`, an X11 Display*) so that the wait ends (queued needlessly it is an event for
+// an unknown window, which SDL ignores). After collects the errors the teardown caused
+// while our handler is still in place: SDL puts its own back when it quits.
+void BeforeDestroyingLostX11Window(void* display, unsigned long window);
+void AfterDestroyingLostX11Window(void* display);
 
 }  // namespace w16::display
