@@ -88,7 +88,7 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     return found;
 }
 
-void WaitOnce(bool poll) {
+bool WaitOnce(bool poll) {
     display::Display& display = System::Current().display();
     kernel::Clock& clock = kernel::TheKernel().clock();
     display.Present();
@@ -96,7 +96,7 @@ void WaitOnce(bool poll) {
     if (!driver) {
         // An in-memory screen: nothing will ever come but timers.
         if (poll)
-            return;
+            return false;
         std::optional<uint64_t> due = NextTimerDue();
         if (!due)
             throw kernel::TaskEnded{124};
@@ -105,7 +105,7 @@ void WaitOnce(bool poll) {
         } else if (*due > clock.Millis()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(*due - clock.Millis()));
         }
-        return;
+        return false;
     }
     if (driver->Ended())
         throw kernel::TaskEnded{driver->EndStatus()};
@@ -117,9 +117,11 @@ void WaitOnce(bool poll) {
     }
     if (event) {
         DeliverEvent(*event);
-    } else if (driver->Ended()) {
-        throw kernel::TaskEnded{driver->EndStatus()};
+        return true;
     }
+    if (driver->Ended())
+        throw kernel::TaskEnded{driver->EndStatus()};
+    return false;
 }
 
 void QueueInput(const MSG& msg) {
@@ -220,10 +222,9 @@ BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilt
         return FALSE;
     bool remove = fuRemove & PM_REMOVE;
     bool found = FindMessage(lpmsg, hwnd, uFilterFirst, uFilterLast, remove);
-    if (!found) {
-        WaitOnce(true);
+    // Input already waiting in the driver is taken in, until some becomes a message.
+    while (!found && WaitOnce(true))
         found = FindMessage(lpmsg, hwnd, uFilterFirst, uFilterLast, remove);
-    }
     if (found && HasHook(WH_GETMESSAGE))
         CallFirstHook(WH_GETMESSAGE, HC_ACTION, 0, reinterpret_cast<LPARAM>(lpmsg));
     return found;

@@ -187,7 +187,8 @@ void ExposeTracker::Finish() {
         bool same = seen != before_.end() && seen->rect.left == w.rect.left &&
                     seen->rect.top == w.rect.top && seen->rect.right == w.rect.right &&
                     seen->rect.bottom == w.rect.bottom;
-        if (!same) {
+        // Newly shown or moved: the whole window repaints, frame and all.
+        if (!same || seen->visible.empty()) {
             w.frame = true;
             InvalidateClient(w, nullptr, true);
             return;
