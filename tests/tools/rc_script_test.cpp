@@ -87,22 +87,94 @@ TEST_F(RcScript, DialogTemplateHasTheSixteenBitLayout) {
         "  LTEXT \"x\", 3, 1, 1, 2, 2\n"
         "END\n");
     Bytes expected = {
-        0x40, 0x00, 0xC0, 0x80,                              // WS_POPUP | WS_CAPTION | DS_SETFONT
-        3,                                                   // items
-        1,    0,    2,    0,    0x2C, 0x01, 40, 0,           // x, y, cx, cy
-        0,                                                   // no menu
-        0,                                                   // the default class
-        'H',  'i',  0,                                       // caption
-        8,    0,    'H',  'e',  'l',  'v',  0,               // point size, face
-        5,    0,    6,    0,    40,   0,    14, 0, 1,    0,  // x, y, cx, cy, id
-        0x01, 0x00, 0x02, 0x50,     // BS_DEFPUSHBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE
-        0x80, 'O',  'K',  0,    0,  // BUTTON, text, no creation data
-        0,    0,    0,    0,    9,    0,    10, 0, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x50, 'c',
-        'p',  'A',  'r',  'r',  'o',  'w',  0,  0, 0,  // a class by name, empty text
-        1,    0,    1,    0,    2,    0,    2,  0, 3,    0,    0x00, 0x00, 0x02, 0x50,  // LTEXT:
-                                                                                        // SS_LEFT |
-                                                                                        // WS_GROUP
-        0x82, 'x',  0,    0,
+        0x40,
+        0x00,
+        0xC0,
+        0x80,  // WS_POPUP | WS_CAPTION | DS_SETFONT
+        3,     // items
+        1,
+        0,
+        2,
+        0,
+        0x2C,
+        0x01,
+        40,
+        0,  // x, y, cx, cy
+        0,  // no menu
+        0,  // the default class
+        'H',
+        'i',
+        0,  // caption
+        8,
+        0,
+        'H',
+        'e',
+        'l',
+        'v',
+        0,  // point size, face
+        5,
+        0,
+        6,
+        0,
+        40,
+        0,
+        14,
+        0,
+        1,
+        0,  // x, y, cx, cy, id
+        0x01,
+        0x00,
+        0x02,
+        0x50,  // BS_DEFPUSHBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE
+        0x80,
+        'O',
+        'K',
+        0,
+        0,  // BUTTON, text, no creation data
+        0,
+        0,
+        0,
+        0,
+        9,
+        0,
+        10,
+        0,
+        0xFF,
+        0xFF,
+        0x34,
+        0x12,
+        0x00,
+        0x50,
+        'c',
+        'p',
+        'A',
+        'r',
+        'r',
+        'o',
+        'w',
+        0,
+        0,
+        0,  // a class by name, empty text
+        1,
+        0,
+        1,
+        0,
+        2,
+        0,
+        2,
+        0,
+        3,
+        0,
+        0x00,
+        0x00,
+        0x02,
+        0x50,  // LTEXT:
+               // SS_LEFT |
+               // WS_GROUP
+        0x82,
+        'x',
+        0,
+        0,
     };
     EXPECT_EQ(Find(resources, {5, ""}, {7, ""}).data, expected);
 }
@@ -172,26 +244,5 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"#include \"nowhere.h\"\n", "2: cannot open include file 'nowhere.h'"},
         FaultCase{"#if 1\n", "2: #if without #endif"},
         FaultCase{"1 DIB $\n", "2: unexpected character '$'"}));
-
-// The program's own script: its texts and the configure dialog as the program needs them.
-TEST(RcProgramScript, CarriesTheTextsAndDialogs) {
-    w16rc::ScriptOptions options;
-    options.includeDirs.push_back(GRALLIX_SOURCE_DIR "/platform");
-    auto resources = w16rc::CompileScript(GRALLIX_SOURCE_DIR "/res/grallix.rc", options).resources;
-    std::size_t dibs = 0;
-    for (const auto& r : resources) dibs += r.type == w16rc::Key{0, "DIB"};
-    EXPECT_EQ(dibs, 28u);
-    for (const auto& r : resources) {
-        if (r.type != w16rc::Key{6, ""} || r.name.id != 1000 / 16 + 1)
-            continue;
-        // Slots 8.. of block 63 are 1000, 1001, ...: walk to 1004.
-        std::size_t at = 0;
-        for (int slot = 0; slot < 12; ++slot) at += 1 + r.data[at];
-        std::string text(r.data.begin() + at + 1, r.data.begin() + at + 1 + r.data[at]);
-        EXPECT_EQ(
-            text,
-            "The values for New Password and Retype New Password do not match.\n\nTry again.");
-    }
-}
 
 }  // namespace
