@@ -20,10 +20,6 @@
 #include "support/xvfb.h"
 #include "user/user.h"
 
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
 using w16::display::Driver;
@@ -47,13 +43,12 @@ class SdlDriver : public testing::Test {
     void SetUp() override {
         if (!xvfb_->running())
             GTEST_SKIP() << "Xvfb cannot start here";
-        x_ = XOpenDisplay(nullptr);
-        ASSERT_NE(x_, nullptr);
+        x_ = std::make_unique<w16test::XClient>();
+        ASSERT_TRUE(x_->connected());
     }
     void TearDown() override {
         driver_.reset();
-        if (x_)
-            XCloseDisplay(x_);
+        x_.reset();
     }
 
     // Opens the driver; full screen unless a window size is given.
@@ -108,30 +103,8 @@ class SdlDriver : public testing::Test {
 
     void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
-    // The id of our window, as the window system knows it.
-    Window OurWindow() {
-        std::string command = std::string("xdotool search --name '") + kTitle + "'";
-        std::FILE* out = popen(command.c_str(), "r");
-        unsigned long id = 0;
-        if (out) {
-            if (std::fscanf(out, "%lu", &id) != 1)
-                id = 0;
-            pclose(out);
-        }
-        return id;
-    }
-
-    uint32_t RootPixel(int x, int y) {
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xFFFFFFFF;
-        uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
-
     static w16test::Xvfb* xvfb_;
-    Display* x_ = nullptr;
+    std::unique_ptr<w16test::XClient> x_;
     w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<w16::display::Screen> screen_;
@@ -141,10 +114,7 @@ class SdlDriver : public testing::Test {
 w16test::Xvfb* SdlDriver::xvfb_ = nullptr;
 
 TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
-    Window root = DefaultRootWindow(x_);
-    XSetWindowBackground(x_, root, 0x336699);
-    XClearWindow(x_, root);
-    XSync(x_, False);
+    x_->PaintDesktop(0x336699);
     SIZE size = Open();
     EXPECT_EQ(size.cx, 1920);
     EXPECT_EQ(size.cy, 1080);
@@ -172,11 +142,10 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
         std::fill_n(screen_->Row(y), screen_->width(), 0xFF0000);
     RECT second{400, 400, 410, 410};
     driver_->Present(*screen_, std::span<const RECT>(&second, 1));
-    XSync(x_, False);
-    EXPECT_EQ(RootPixel(150, 150), 0x00FF00u);
-    EXPECT_EQ(RootPixel(405, 405), 0xFF0000u);
-    EXPECT_NE(RootPixel(50, 50), 0x00FF00u) << "outside every dirty rectangle";
-    EXPECT_NE(RootPixel(50, 50), 0xFF0000u);
+    EXPECT_EQ(x_->Pixel(150, 150), 0x00FF00u);
+    EXPECT_EQ(x_->Pixel(405, 405), 0xFF0000u);
+    EXPECT_NE(x_->Pixel(50, 50), 0x00FF00u) << "outside every dirty rectangle";
+    EXPECT_NE(x_->Pixel(50, 50), 0xFF0000u);
 }
 
 TEST_F(SdlDriver, RealKeysArriveAsVirtualKeys) {
@@ -224,25 +193,17 @@ TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
 TEST_F(SdlDriver, ACloseRequestOfTheWindowSystemArrivesAndEndsNothing) {
     Open();
-    Window window = OurWindow();
+    unsigned long window = x_->FindWindow(kTitle);
     ASSERT_NE(window, 0u);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, window, False, NoEventMask, &event);
-    XSync(x_, False);
+    x_->SendCloseRequest(window);
     EXPECT_TRUE(Next(InputKind::CloseRequest));
     EXPECT_FALSE(driver_->Ended());
-    EXPECT_NE(OurWindow(), 0u) << "the window is still there";
+    EXPECT_NE(x_->FindWindow(kTitle), 0u) << "the window is still there";
 }
 
 TEST_F(SdlDriver, AWindowDestroyedFromOutsideEndsTheTaskWithoutACrash) {
     Open();
-    Window window = OurWindow();
+    unsigned long window = x_->FindWindow(kTitle);
     ASSERT_NE(window, 0u);
     Run("xdotool windowclose " + std::to_string(window));
     EXPECT_TRUE(Next(InputKind::Terminate));

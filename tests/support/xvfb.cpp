@@ -1,4 +1,4 @@
-// Starting and stopping an Xvfb server for a test.
+// Starting and stopping an Xvfb server for a test; looking at it and poking it.
 #include "xvfb.h"
 
 #include <signal.h>
@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace w16test {
 
@@ -38,6 +44,86 @@ Xvfb::~Xvfb() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+namespace {
+
+::Display* X(void* display) {
+    return static_cast<::Display*>(display);
+}
+
+}  // namespace
+
+XClient::XClient() : display_(XOpenDisplay(nullptr)) {}
+
+XClient::~XClient() {
+    if (display_)
+        XCloseDisplay(X(display_));
+}
+
+unsigned long XClient::FindWindow(const std::string& title, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::string command = "xdotool search --name '" + title + "' 2>/dev/null";
+        unsigned long id = 0;
+        if (std::FILE* out = popen(command.c_str(), "r")) {
+            if (std::fscanf(out, "%lu", &id) != 1)
+                id = 0;
+            pclose(out);
+        }
+        if (id || std::chrono::steady_clock::now() >= end)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void XClient::SendCloseRequest(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(X(display_), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(X(display_), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X(display_), window, False, NoEventMask, &event);
+    XSync(X(display_), False);
+}
+
+void XClient::PaintDesktop(uint32_t colour) {
+    Window root = DefaultRootWindow(X(display_));
+    XSetWindowBackground(X(display_), root, colour);
+    XClearWindow(X(display_), root);
+    XSync(X(display_), False);
+}
+
+w16::display::Picture XClient::Screenshot() {
+    w16::display::Picture picture;
+    int width = DisplayWidth(X(display_), 0), height = DisplayHeight(X(display_), 0);
+    XImage* image = XGetImage(X(display_), DefaultRootWindow(X(display_)), 0, 0, width, height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.pixels[static_cast<std::size_t>(y) * width + x] =
+                XGetPixel(image, x, y) & 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+uint32_t XClient::Pixel(int x, int y) {
+    XImage* image =
+        XGetImage(X(display_), DefaultRootWindow(X(display_)), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xFFFFFFFF;
+    uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
 }
 
 }  // namespace w16test

@@ -1,9 +1,14 @@
-// An Xvfb server of its own for a test: a real X display to run the SDL driver on.
+// An Xvfb server of its own for a test, and what a test does to an X server from outside:
+// what a window manager and a user would.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+
+#include "display/driver.h"
 
 namespace w16test {
 
@@ -24,6 +29,31 @@ class Xvfb {
   private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A connection to the X server that DISPLAY names, for looking at it and poking it.
+class XClient {
+  public:
+    XClient();
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    // The top-level window of that title (xdotool's search), once it is there within
+    // `limit`; 0 if it does not come.
+    unsigned long FindWindow(const std::string& title,
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(0));
+    // Asks the window to close as a window manager does: WM_DELETE_WINDOW.
+    void SendCloseRequest(unsigned long window);
+    // Paints the root window (the desktop) in one colour, 0xRRGGBB.
+    void PaintDesktop(uint32_t colour);
+    // What the monitor shows now, in the screen's pixel format.
+    w16::display::Picture Screenshot();
+    uint32_t Pixel(int x, int y);
+
+  private:
+    void* display_;  // an X11 Display*
 };
 
 }  // namespace w16test
