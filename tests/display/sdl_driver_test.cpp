@@ -142,6 +142,10 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
         std::fill_n(screen_->Row(y), screen_->width(), 0xFF0000);
     RECT second{400, 400, 410, 410};
     driver_->Present(*screen_, std::span<const RECT>(&second, 1));
+    // A rectangle partly off the screen shows its part on it.
+    RECT edge{1900, 1070, 2100, 1300};
+    driver_->Present(*screen_, std::span<const RECT>(&edge, 1));
+    EXPECT_EQ(x_->Pixel(1919, 1079), 0xFF0000u);
     EXPECT_EQ(x_->Pixel(150, 150), 0x00FF00u);
     EXPECT_EQ(x_->Pixel(405, 405), 0xFF0000u);
     EXPECT_NE(x_->Pixel(50, 50), 0x00FF00u) << "outside every dirty rectangle";

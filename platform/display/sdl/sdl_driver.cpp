@@ -74,7 +74,8 @@ class SdlDriver final : public Driver {
     std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
-    void CopyToSurface(SDL_Surface* surface, const Screen& screen, const RECT& r);
+    std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
+                                          const RECT& r);
     void RepaintAll();
 
     SIZE windowSize_;
@@ -147,17 +148,20 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     return size_;
 }
 
-void SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen, const RECT& r) {
+// Copies one rectangle, clipped to the screen and the surface; the part copied, if any.
+std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen,
+                                                 const RECT& r) {
     int right = std::min<int>(r.right, std::min(surface->w, screen.width()));
     int bottom = std::min<int>(r.bottom, std::min(surface->h, screen.height()));
     int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
     if (left >= right || top >= bottom)
-        return;
+        return std::nullopt;
     const uint32_t* source = screen.Row(top) + left;
     auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
                    left * surface->format->BytesPerPixel;
     SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
                       screen.width() * 4, surface->format->format, target, surface->pitch);
+    return SDL_Rect{left, top, right - left, bottom - top};
 }
 
 void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
@@ -171,12 +175,13 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
     std::vector<SDL_Rect> rects;
     rects.reserve(dirty.size());
     for (const RECT& r : dirty) {
-        CopyToSurface(surface, screen, r);
-        rects.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        if (auto copied = CopyToSurface(surface, screen, r))
+            rects.push_back(*copied);
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 // After an expose or a new surface (the window system resized the window), all of it.
