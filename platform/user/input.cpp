@@ -68,6 +68,16 @@ UINT ButtonDownMessage(display::MouseButton b) {
     }
 }
 
+// The window that mouse input at a screen point goes to, or null: the desktop and
+// disabled windows get none.
+Window* MouseTarget(POINT at) {
+    Window* w = WindowAt(at);
+    if (w->hwnd == TheUser().desktop || (w->style & WS_DISABLED) ||
+        (TopLevelOf(w)->style & WS_DISABLED))
+        return nullptr;
+    return w;
+}
+
 bool ClassTakesDoubleClicks(const Window& w) {
     return w.cls && (w.cls->style & CS_DBLCLKS);
 }
@@ -107,12 +117,11 @@ void DeliverMouse(const display::InputEvent& event) {
               MAKELPARAM(at.x - capture->client.left, at.y - capture->client.top));
         return;
     }
-    Window* w = WindowAt(at);
-    HWND hwnd = w->hwnd;
-    Window* top = TopLevelOf(w);
-    if (hwnd == user.desktop || (w->style & WS_DISABLED) || (top->style & WS_DISABLED))
+    Window* w = MouseTarget(at);
+    if (!w)
         return;
-    HWND topHwnd = top->hwnd;
+    HWND hwnd = w->hwnd;
+    HWND topHwnd = TopLevelOf(w)->hwnd;
     LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
     bool client = hit == HTCLIENT;
     UINT message = client ? clientMessage : clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
@@ -162,6 +171,18 @@ void SendToTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void SetCursorShape() {
+    User& user = TheUser();
+    Window* w = user.input.capture ? nullptr : MouseTarget(user.cursor.position);
+    if (!w)
+        return;
+    HWND hwnd = w->hwnd;
+    POINT at = user.cursor.position;
+    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    if (PeekWindow(hwnd))
+        SendMessage(hwnd, WM_SETCURSOR, hwnd, MAKELPARAM(hit, WM_MOUSEMOVE));
+}
 
 WORD MouseKeyFlags() {
     WORD flags = 0;

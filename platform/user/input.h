@@ -38,6 +38,10 @@ struct InputState {
 void SetKeyState(WORD vk, bool down);
 bool IsKeyDown(WORD vk);
 
+// Windows changed under a resting cursor: the window now under it chooses the cursor
+// (WM_SETCURSOR, as for a mouse move, but with no mouse message).
+void SetCursorShape();
+
 // Makes the queued messages of one driver event.
 void DeliverEvent(const display::InputEvent& event);
 WORD MouseKeyFlags();

@@ -56,7 +56,13 @@ void User::ReportLive(std::vector<std::string>& lines) const {
             return;
         char head[48];
         std::snprintf(head, sizeof head, "window 0x%04X ", hwnd);
-        lines.push_back(head + (w.cls ? w.cls->name : std::string()) + " \"" + w.text + "\"");
+        std::string name = w.cls ? w.cls->name : std::string();
+        // A child's text is left out: it may be what was typed into a password field.
+        if (IsChildWindow(w)) {
+            lines.push_back(head + name + " id " + std::to_string(w.id));
+        } else {
+            lines.push_back(head + name + " \"" + w.text + "\"");
+        }
     });
     ReportTimers(lines);
     ReportHooks(lines);

@@ -121,6 +121,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     }
     if (!(fuFlags & SWP_NOACTIVATE) && !IsChildWindow(*w) && (w->style & WS_VISIBLE))
         Activate(hwnd, WA_ACTIVE, false);
+    if (wasVisible || (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)))
+        SetCursorShape();
 
     if (!PeekWindow(hwnd))
         return TRUE;

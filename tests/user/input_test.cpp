@@ -185,6 +185,17 @@ TEST_F(InputTest, CursorShowsWhileTheCountIsNotNegativeAndACursorIsSet) {
     EXPECT_EQ(driver().cursorShows.back(), true);
 }
 
+TEST_F(InputTest, AWindowAppearingUnderTheRestingCursorChoosesItAtOnce) {
+    answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_SETCURSOR)
+            SetCursor(0);
+        return std::nullopt;
+    };
+    Make(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, WS_EX_TOPMOST);
+    EXPECT_EQ(driver().cursorShows, (std::vector<bool>{false}));
+    EXPECT_TRUE(Of(WM_MOUSEMOVE).empty());
+}
+
 TEST_F(InputTest, CloseRequestBecomesTheCloseCommandOfTheActiveWindow) {
     HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     driver().CloseRequest();
