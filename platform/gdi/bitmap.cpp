@@ -12,7 +12,7 @@ namespace {
 // The largest bitmap made: 64 MiB of pixels, the size of the largest global block.
 constexpr long long kMaxPixels = (64ll << 20) / 4;
 
-HBITMAP AddBitmap(int width, int height, bool mono) {
+HBITMAP AddBitmap(int width, int height, bool mono, bool reuse) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
         static_cast<long long>(width) * height > kMaxPixels) {
         return 0;
@@ -22,7 +22,7 @@ HBITMAP AddBitmap(int width, int height, bool mono) {
     object->bitmap.width = width;
     object->bitmap.height = height;
     object->bitmap.mono = mono;
-    object->bitmap.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    object->bitmap.pixels = TheGdi().TakePixels(static_cast<std::size_t>(width) * height, reuse);
     return AddObject(std::move(object));
 }
 
@@ -99,7 +99,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cbPlanes, UINT cbBits,
     if (depth != 1 && depth != 32)
         return 0;
     bool mono = depth == 1;
-    HBITMAP hbm = AddBitmap(nWidth, nHeight, mono);
+    HBITMAP hbm = AddBitmap(nWidth, nHeight, mono, false);
     if (!hbm || !lpvBits)
         return hbm;
     BitmapObject& bitmap = FindObject(hbm)->bitmap;
@@ -129,7 +129,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight) {
     Target target;
     if (!TargetOf(*dc, target))
         return 0;
-    return AddBitmap(nWidth, nHeight, target.mono);
+    return AddBitmap(nWidth, nHeight, target.mono, true);
 }
 
 BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight, HDC hdcSrc,

@@ -49,6 +49,7 @@ class DibRowSource : public RowSource {
         firstRow_ = bottomUp_ ? height_ - endStored : firstStored;
         endRow_ = bottomUp_ ? height_ - firstStored : endStored;
         row_.resize(width_);
+        BuildTables();
     }
 
     std::size_t stride() const { return stride_; }
@@ -59,16 +60,10 @@ class DibRowSource : public RowSource {
         uint32_t* out = row_.data();
         switch (depth_) {
             case 1:
-                for (int i = 0; i < count; ++i) {
-                    int x = x0 + i;
-                    out[i] = colours_[(in[x >> 3] >> (7 - (x & 7))) & 1];
-                }
+                Decode1(in, x0, count, out);
                 break;
             case 4:
-                for (int i = 0; i < count; ++i) {
-                    int x = x0 + i;
-                    out[i] = colours_[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-                }
+                Decode4(in, x0, count, out);
                 break;
             case 8:
                 for (int i = 0; i < count; ++i) out[i] = colours_[in[x0 + i]];
@@ -82,10 +77,110 @@ class DibRowSource : public RowSource {
         return out;
     }
 
+    // Copies, masks and paints (SRCCOPY, SRCAND, SRCPAINT) of 4-bit and 1-bit rows: what
+    // the saver's frames and masks are drawn with every step.
+    bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) override {
+        if (depth_ != 1 && depth_ != 4)
+            return false;
+        int stored = bottomUp_ ? height_ - 1 - y : y;
+        const BYTE* in = bits_ + static_cast<std::size_t>(stored - firstStored_) * stride_;
+        switch (rop) {
+            case 0xCC:
+                Onto<0xCC>(in, x0, count, dst);
+                return true;
+            case 0x88:
+                Onto<0x88>(in, x0, count, dst);
+                return true;
+            case 0xEE:
+                Onto<0xEE>(in, x0, count, dst);
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void SetMono24(bool mono) { mono24_ = mono; }
 
   private:
     static uint32_t Mono(const BYTE* p) { return p[0] + p[1] + p[2] >= 384 ? 0xFFFFFF : 0; }
+
+    // Whole bytes go through tables of what a byte's pixels become (the saver's frames
+    // are 4-bit images and 1-bit masks, drawn every step); the odd pixels at either end
+    // one at a time.
+    void BuildTables() {
+        if (depth_ == 4) {
+            for (int b = 0; b < 256; ++b) {
+                pairs_[b][0] = colours_[b >> 4];
+                pairs_[b][1] = colours_[b & 15];
+            }
+        } else if (depth_ == 1) {
+            for (int n = 0; n < 16; ++n) {
+                for (int i = 0; i < 4; ++i) nibbles_[n][i] = colours_[(n >> (3 - i)) & 1];
+            }
+        }
+    }
+
+    void Decode4(const BYTE* in, int x, int count, uint32_t* out) const {
+        const BYTE* p = in + (x >> 1);
+        if ((x & 1) && count > 0) {
+            *out++ = colours_[*p++ & 15];
+            --count;
+        }
+        for (; count >= 2; count -= 2, out += 2) std::memcpy(out, pairs_[*p++], 8);
+        if (count > 0)
+            *out = colours_[*p >> 4];
+    }
+
+    void Decode1(const BYTE* in, int x, int count, uint32_t* out) const {
+        for (; (x & 7) && count > 0; ++x, --count)
+            *out++ = colours_[(in[x >> 3] >> (7 - (x & 7))) & 1];
+        const BYTE* p = in + (x >> 3);
+        for (; count >= 8; count -= 8, out += 8, ++p) {
+            std::memcpy(out, nibbles_[*p >> 4], 16);
+            std::memcpy(out + 4, nibbles_[*p & 15], 16);
+        }
+        for (int i = 0; i < count; ++i) out[i] = colours_[(*p >> (7 - i)) & 1];
+    }
+
+    template <unsigned R>
+    static void Pixel(uint32_t* dst, uint32_t source) {
+        *dst = Apply<R>(0u, source, *dst) & kColourBits;
+    }
+    template <unsigned R>
+    static void Quads(uint32_t* dst, const uint32_t (&source)[4]) {
+        Store(dst, Apply<R>(Quad{}, Load(source), Load(dst)) & kColourQuad);
+    }
+
+    template <unsigned R>
+    void Onto(const BYTE* in, int x, int count, uint32_t* dst) const {
+        uint32_t four[4];
+        if (depth_ == 4) {
+            const BYTE* p = in + (x >> 1);
+            if ((x & 1) && count > 0) {
+                Pixel<R>(dst++, colours_[*p++ & 15]);
+                --count;
+            }
+            for (; count >= 4; count -= 4, dst += 4, p += 2) {
+                std::memcpy(four, pairs_[p[0]], 8);
+                std::memcpy(four + 2, pairs_[p[1]], 8);
+                Quads<R>(dst, four);
+            }
+            for (int i = 0; i < count; ++i)
+                Pixel<R>(dst + i, colours_[(p[i / 2] >> (i % 2 ? 0 : 4)) & 15]);
+            return;
+        }
+        for (; (x & 7) && count > 0; ++x, --count)
+            Pixel<R>(dst++, colours_[(in[x >> 3] >> (7 - (x & 7))) & 1]);
+        const BYTE* p = in + (x >> 3);
+        for (; count >= 8; count -= 8, dst += 8, ++p) {
+            Quads<R>(dst, nibbles_[*p >> 4]);
+            Quads<R>(dst + 4, nibbles_[*p & 15]);
+        }
+        for (int i = 0; i < count; ++i) Pixel<R>(dst + i, colours_[(*p >> (7 - i)) & 1]);
+    }
+
+    uint32_t pairs_[256][2];
+    uint32_t nibbles_[16][4];
 
     const BYTE* bits_;
     int depth_;

@@ -120,6 +120,28 @@ HGDIOBJ Gdi::stock(int index) const {
     return index >= 0 && index < kStockCount ? stock_[index] : 0;
 }
 
+std::vector<uint32_t> Gdi::TakePixels(std::size_t count, bool reuse) {
+    if (reuse) {
+        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+            if (it->size() == count) {
+                std::vector<uint32_t> pixels = std::move(*it);
+                spare_.erase(it);
+                return pixels;
+            }
+        }
+    }
+    return std::vector<uint32_t>(count, 0);
+}
+
+void Gdi::GivePixels(std::vector<uint32_t> pixels) {
+    constexpr std::size_t kSpares = 4, kLargest = 4u << 20;  // pixels
+    if (pixels.empty() || pixels.size() > kLargest)
+        return;
+    if (spare_.size() == kSpares)
+        spare_.erase(spare_.begin());
+    spare_.push_back(std::move(pixels));
+}
+
 void Gdi::ReportLive(std::vector<std::string>& lines) const {
     objects_.ForEach([&](WORD handle, const GdiObject& object) {
         if (!object.stock)

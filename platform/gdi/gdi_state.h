@@ -40,6 +40,13 @@ class Gdi {
     HGDIOBJ stock(int index) const;
     HBITMAP stockBitmap() const { return stockBitmap_; }
 
+    // Pixel storage for bitmaps. A compatible bitmap's pixels are undefined until drawn
+    // on, as on the real system, so the storage of a deleted bitmap of the same size is
+    // handed out again as it stands: the saver makes and deletes one such bitmap every
+    // animation step. Other storage comes zero-filled.
+    std::vector<uint32_t> TakePixels(std::size_t count, bool reuse);
+    void GivePixels(std::vector<uint32_t> pixels);
+
     // Lines for what is still alive: GDI objects and device contexts made by the task.
     void ReportLive(std::vector<std::string>& lines) const;
 
@@ -51,6 +58,7 @@ class Gdi {
     HandleTable<DeviceContext> dcs_{HandleKind::Dc};
     std::array<HGDIOBJ, kStockCount> stock_{};
     HBITMAP stockBitmap_ = 0;
+    std::vector<std::vector<uint32_t>> spare_;  // storage of recently deleted bitmaps
 };
 
 inline Gdi& TheGdi() {

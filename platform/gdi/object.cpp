@@ -198,7 +198,9 @@ BOOL WINAPI DeleteObject(HGDIOBJ hgdiobj) {
         Report("DeleteObject: the object is selected into a device context");
         return FALSE;
     }
-    TheGdi().objects().Remove(hgdiobj);
+    auto removed = TheGdi().objects().Remove(hgdiobj);
+    if (removed->kind == ObjectKind::Bitmap)
+        TheGdi().GivePixels(std::move(removed->bitmap.pixels));
     return TRUE;
 }
 

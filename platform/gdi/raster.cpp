@@ -10,61 +10,15 @@
 namespace w16::gdi {
 namespace {
 
-constexpr uint32_t kColourBits = 0x00FFFFFF;
-
-// The truth table of index R, as the union of the minterms whose bit is set. The common
-// operations are written out; each gives exactly what its table gives.
-template <unsigned R>
-inline uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) {
-    if constexpr (R == 0x00)
-        return 0;
-    else if constexpr (R == 0xFF)
-        return ~0u;
-    else if constexpr (R == 0xCC)
-        return s;
-    else if constexpr (R == 0xF0)
-        return p;
-    else if constexpr (R == 0xAA)
-        return d;
-    else if constexpr (R == 0x88)
-        return s & d;
-    else if constexpr (R == 0xEE)
-        return s | d;
-    else if constexpr (R == 0x66)
-        return s ^ d;
-    else if constexpr (R == 0x33)
-        return ~s;
-    else if constexpr (R == 0x55)
-        return ~d;
-    else if constexpr (R == 0x5A)
-        return p ^ d;
-    else if constexpr (R == 0xC0)
-        return p & s;
-    else {
-        uint32_t r = 0;
-        if constexpr (R & 0x01)
-            r |= ~p & ~s & ~d;
-        if constexpr (R & 0x02)
-            r |= ~p & ~s & d;
-        if constexpr (R & 0x04)
-            r |= ~p & s & ~d;
-        if constexpr (R & 0x08)
-            r |= ~p & s & d;
-        if constexpr (R & 0x10)
-            r |= p & ~s & ~d;
-        if constexpr (R & 0x20)
-            r |= p & ~s & d;
-        if constexpr (R & 0x40)
-            r |= p & s & ~d;
-        if constexpr (R & 0x80)
-            r |= p & s & d;
-        return r;
-    }
-}
-
+// Rows may be the same row (a source or pattern that is not used is passed as the
+// destination), never overlapping ones: each quad is read whole before it is written.
 template <unsigned R>
 void ApplyRow(uint32_t* dst, const uint32_t* source, const uint32_t* pattern, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = Apply<R>(pattern[i], source[i], dst[i]) & kColourBits;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Store(dst + i, Apply<R>(Load(pattern + i), Load(source + i), Load(dst + i)) & kColourQuad);
+    }
+    for (; i < n; ++i) dst[i] = Apply<R>(pattern[i], source[i], dst[i]) & kColourBits;
 }
 
 template <std::size_t... R>
@@ -230,7 +184,12 @@ bool RunBlit(const Blit& blit) {
     ForEachClipped(target, to, [&](Box piece) {
         // The source columns of the piece; cut the piece to the columns inside the source.
         int left = piece.left, right = piece.right;
-        if (source) {
+        if (identity) {
+            left = std::max(left, to.left - blit.from.left);
+            right = std::min(right, to.left - blit.from.left + source->width());
+            if (left >= right)
+                return;
+        } else if (source) {
             columns.resize(right - left);
             int first = right, last = left;
             for (int x = left; x < right; ++x) {
@@ -254,8 +213,10 @@ bool RunBlit(const Blit& blit) {
             if (solid)
                 std::fill(patternRow.begin(), patternRow.end(), pattern[0]);
         }
-        int lowColumn = 0, span = 0;
-        if (source) {
+        int lowColumn = 0, span = n;
+        if (identity) {
+            lowColumn = blit.from.left + (left - to.left);
+        } else if (source) {
             auto [lo, hi] = std::minmax_element(columns.begin(), columns.end());
             lowColumn = *lo;
             span = *hi - *lo + 1;
@@ -265,9 +226,14 @@ bool RunBlit(const Blit& blit) {
             int y = bottomUp ? piece.bottom - 1 - k : piece.top + k;
             const uint32_t* s = nullptr;
             if (source) {
-                int sy = SourceIndex(y - to.top, dh, blit.from.top, sh, blit.mirrorY);
+                int sy = identity ? blit.from.top + (y - to.top)
+                                  : SourceIndex(y - to.top, dh, blit.from.top, sh, blit.mirrorY);
                 if (sy < source->firstRow() || sy >= source->endRow())
                     continue;
+                if (identity && !usesPattern &&
+                    source->RowOnto(sy, lowColumn, n, target.Row(y) + left, blit.rop)) {
+                    continue;
+                }
                 s = source->Row(sy, lowColumn, span);
                 if (!identity) {
                     for (int i = 0; i < n; ++i) sourceRow[i] = s[columns[i] - lowColumn];

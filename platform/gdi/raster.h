@@ -11,11 +11,79 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gdi/dc.h"
 
 namespace w16::gdi {
+
+inline constexpr uint32_t kColourBits = 0x00FFFFFF;
+
+// Four pixels at once, in the registers every x86-64 and ARM64 processor has; loaded and
+// stored with memcpy, so rows need no alignment.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+inline constexpr Quad kColourQuad = {kColourBits, kColourBits, kColourBits, kColourBits};
+
+inline Quad Load(const uint32_t* p) {
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+inline void Store(uint32_t* p, Quad q) {
+    std::memcpy(p, &q, sizeof q);
+}
+
+// The truth table of index R, as the union of the minterms whose bit is set, on pixels
+// or quads of pixels. The common operations are written out; each gives exactly what
+// its table gives.
+template <unsigned R, class T>
+inline T Apply(T p, T s, T d) {
+    if constexpr (R == 0x00)
+        return T{};
+    else if constexpr (R == 0xFF)
+        return ~T{};
+    else if constexpr (R == 0xCC)
+        return s;
+    else if constexpr (R == 0xF0)
+        return p;
+    else if constexpr (R == 0xAA)
+        return d;
+    else if constexpr (R == 0x88)
+        return s & d;
+    else if constexpr (R == 0xEE)
+        return s | d;
+    else if constexpr (R == 0x66)
+        return s ^ d;
+    else if constexpr (R == 0x33)
+        return ~s;
+    else if constexpr (R == 0x55)
+        return ~d;
+    else if constexpr (R == 0x5A)
+        return p ^ d;
+    else if constexpr (R == 0xC0)
+        return p & s;
+    else {
+        T r{};
+        if constexpr (R & 0x01)
+            r |= ~p & ~s & ~d;
+        if constexpr (R & 0x02)
+            r |= ~p & ~s & d;
+        if constexpr (R & 0x04)
+            r |= ~p & s & ~d;
+        if constexpr (R & 0x08)
+            r |= ~p & s & d;
+        if constexpr (R & 0x10)
+            r |= p & ~s & ~d;
+        if constexpr (R & 0x20)
+            r |= p & ~s & d;
+        if constexpr (R & 0x40)
+            r |= p & s & ~d;
+        if constexpr (R & 0x80)
+            r |= p & s & d;
+        return r;
+    }
+}
 
 // dst[i] = rop(pattern[i], source[i], dst[i]) for i < n, on the low 24 bits.
 using RopRow = void (*)(uint32_t* dst, const uint32_t* source, const uint32_t* pattern, int n);
@@ -47,6 +115,10 @@ class RowSource {
     // Pixels x0 .. x0 + count - 1 of row y; the range lies inside the bounds and y among
     // the rows that exist. The pointer is good until the next call.
     virtual const uint32_t* Row(int y, int x0, int count) = 0;
+    // Draws the same pixels straight onto a destination row under an operation without
+    // a pattern, where the source has a faster way than Row and a separate pass; false
+    // (nothing drawn) where it has none.
+    virtual bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) { return false; }
 
   protected:
     int width_ = 0;

@@ -7,8 +7,8 @@
 namespace w16test {
 namespace {
 
-constexpr int kW = 5, kH = 3;    // the DIBs' size
-constexpr int kDW = 9, kDH = 7;  // the destination's
+constexpr int kW = 21, kH = 3;  // the DIBs' size: whole bytes and odd ends at each depth
+constexpr int kDW = 27, kDH = 7;  // the destination's
 constexpr uint32_t kGrey = 0x808080;
 
 // The picture every DIB shows, top row first: a colour-table index per pixel.
@@ -25,7 +25,7 @@ uint32_t ColourAt(int i) {
 // The pixel the picture shows at (x, y).
 uint32_t Expected(int depth, int x, int y) {
     if (depth == 24)
-        return (x * 40) << 16 | (y * 60) << 8 | (x + y) * 20;
+        return (x * 12) << 16 | (y * 60) << 8 | (x + y) * 10;
     return ColourAt(IndexAt(depth, x, y));
 }
 
@@ -87,8 +87,8 @@ class DibTest : public GdiTest, public ::testing::WithParamInterface<std::tuple<
 TEST_P(DibTest, DrawsEveryPixelClippedAtEachEdge) {
     auto [depth, topDown] = GetParam();
     auto dib = MakeDib(depth, topDown);
-    const Placement places[] = {{"inside", 2, 2},     {"left edge", -2, 1},  {"top edge", 1, -2},
-                                {"right edge", 7, 3}, {"bottom edge", 3, 5}, {"outside", 20, 20}};
+    const Placement places[] = {{"inside", 2, 2},     {"left edge", -3, 1},  {"top edge", 1, -2},
+                                {"right edge", 13, 3}, {"bottom edge", 3, 5}, {"outside", 20, 20}};
     HDC dc = Memory(kDW, kDH, false);
     for (const Placement& p : places) {
         SetPixels(dc, kDW, kDH, std::vector<uint32_t>(kDW * kDH, kGrey));
