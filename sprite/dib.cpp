@@ -246,3 +246,89 @@ DWORD GetDIBSize(HDIB hdib) {
 }
 
 // Drawing: DrawDIB and StretchDIB.
+
+// The bits of a locked DIB: after the header and biClrUsed colour-table entries.
+static LPSTR DIBBits(LPBITMAPINFOHEADER lpbi) {
+    return (LPSTR)lpbi + INFOHEADERSIZE + ColorTableSize(lpbi);
+}
+
+// A logical palette of the DIB's colour table, turned from blue, green, red into red,
+// green, blue; 0 when the block for it or the palette cannot be had.
+static HPALETTE CreateDIBPalette(LPBITMAPINFOHEADER lpbi) {
+    RGBQUAD FAR* lpColors = (RGBQUAD FAR*)((LPSTR)lpbi + INFOHEADERSIZE);
+    HGLOBAL hLogPal;
+    LPLOGPALETTE lpLogPal;
+    HPALETTE hpal;
+    int i;
+
+    hLogPal = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 * (lpbi->biClrUsed + 2));
+    if (!hLogPal)
+        return 0;
+    lpLogPal = (LPLOGPALETTE)GlobalLock(hLogPal);
+    if (!lpLogPal) {
+        GlobalFree(hLogPal);
+        return 0;
+    }
+    lpLogPal->palVersion = 0x300;
+    lpLogPal->palNumEntries = LOWORD(lpbi->biClrUsed);
+    for (i = 0; i < (short)lpbi->biClrUsed; i++) {
+        lpLogPal->palPalEntry[i].peRed = lpColors[i].rgbRed;
+        lpLogPal->palPalEntry[i].peGreen = lpColors[i].rgbGreen;
+        lpLogPal->palPalEntry[i].peBlue = lpColors[i].rgbBlue;
+        lpLogPal->palPalEntry[i].peFlags = 0;
+    }
+    hpal = CreatePalette(lpLogPal);
+    GlobalUnlock(hLogPal);
+    GlobalFree(hLogPal);
+    return hpal;
+}
+
+void DrawDIB(HDC hdc, HDIB hdib, int x, int y, DWORD dwRop) {
+    LPBITMAPINFOHEADER lpbi;
+    HPALETTE hpal;
+    HPALETTE hpalOld = 0;
+    short cx, cy;
+
+    if (!hdib)
+        return;
+    lpbi = (LPBITMAPINFOHEADER)GlobalLock(hdib);
+    if (!lpbi)
+        return;
+    hpal = CreateDIBPalette(lpbi);
+    if (hpal) {
+        UnrealizeObject(hpal);
+        hpalOld = SelectPalette(hdc, hpal, FALSE);
+        // A context that takes no palette (a bad handle) must not be left holding it, nor
+        // the palette be left alive: it is deleted at once and nothing is put back.
+        if (!hpalOld) {
+            DeleteObject(hpal);
+            hpal = 0;
+        } else {
+            RealizePalette(hdc);
+        }
+    }
+    cx = (short)LOWORD(lpbi->biWidth);
+    cy = (short)LOWORD(lpbi->biHeight);
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, cx, cy, DIBBits(lpbi), (LPBITMAPINFO)lpbi,
+                  DIB_RGB_COLORS, dwRop);
+    if (hpal) {
+        UnrealizeObject(hpalOld);
+        DeleteObject(SelectPalette(hdc, hpalOld, FALSE));
+        RealizePalette(hdc);
+    }
+    GlobalUnlock(hdib);
+}
+
+void StretchDIB(HDC hdc, HDIB hdib, int x, int y, int cx, int cy, DWORD dwRop) {
+    LPBITMAPINFOHEADER lpbi;
+
+    if (!hdib)
+        return;
+    lpbi = (LPBITMAPINFOHEADER)GlobalLock(hdib);
+    if (!lpbi)
+        return;
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, (short)LOWORD(lpbi->biWidth),
+                  (short)LOWORD(lpbi->biHeight), DIBBits(lpbi), (LPBITMAPINFO)lpbi, DIB_RGB_COLORS,
+                  dwRop);
+    GlobalUnlock(hdib);
+}
