@@ -82,6 +82,10 @@ TEST_F(RcDefinition, SourceResolvesExportsWhoseHeadersExist) {
     EXPECT_NE(source.find("{{0, \"DIB\"}, {101, nullptr}, kData0, sizeof kData0}"),
               std::string::npos);
     EXPECT_NE(source.find("{{6, nullptr}, {63, nullptr}, nullptr, 0}"), std::string::npos);
+    std::string references = w16rc::GenerateReferences(d, {"have.h"});
+    EXPECT_NE(references.find("#include \"have.h\""), std::string::npos);
+    EXPECT_NE(references.find("(&ProcA))"), std::string::npos);
+    EXPECT_EQ(references.find("ProcB"), std::string::npos);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(":4: warning: later.h does not exist yet; B has no procedure"),
               std::string::npos);

@@ -18,7 +18,8 @@ int Usage() {
         "  --include HEADER  HEADER exists and may be included for the exports it declares\n"
         "  --def FILE.def    the module definition\n"
         "  -o OUT.cpp        the source to write\n"
-        "  --depfile FILE    also write the files read, as a make rule for OUT.cpp\n",
+        "  --depfile FILE    also write the files read, as a make rule for OUT.cpp\n"
+        "  --references FILE.cpp  also write strong references to the exported procedures\n",
         stderr);
     return 2;
 }
@@ -54,11 +55,11 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
     w16rc::ScriptOptions options;
     std::vector<std::string> headers;
-    std::string definitionPath, outPath, scriptPath, depfilePath;
+    std::string definitionPath, outPath, scriptPath, depfilePath, referencesPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg != "-I" && arg != "--include" && arg != "--def" && arg != "-o" &&
-            arg != "--depfile") {
+            arg != "--depfile" && arg != "--references") {
             if (!scriptPath.empty())
                 return Usage();
             scriptPath = arg;
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
             outPath = value;
         if (arg == "--depfile")
             depfilePath = value;
+        if (arg == "--references")
+            referencesPath = value;
     }
     if (scriptPath.empty() || definitionPath.empty() || outPath.empty())
         return Usage();
@@ -89,9 +92,12 @@ int main(int argc, char** argv) {
         std::string source =
             w16rc::GenerateSource(compiled.resources, definition, headers, warnings);
         for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-        bool written = (depfilePath.empty() ||
-                        WriteFile(depfilePath, DependencyRule(outPath, compiled.files))) &&
-                       WriteFile(outPath, source);
+        bool written =
+            (depfilePath.empty() ||
+             WriteFile(depfilePath, DependencyRule(outPath, compiled.files))) &&
+            (referencesPath.empty() ||
+             WriteFile(referencesPath, w16rc::GenerateReferences(definition, headers))) &&
+            WriteFile(outPath, source);
         if (!written) {
             std::fprintf(stderr, "w16rc: cannot write %s\n", outPath.c_str());
             std::filesystem::remove(outPath, ignored);

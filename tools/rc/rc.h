@@ -76,4 +76,10 @@ std::string GenerateSource(const std::vector<Resource>& resources, const Definit
                            const std::vector<std::string>& headers,
                            std::vector<std::string>& warnings);
 
+// A source of strong references to the procedures that GenerateSource's table refers to
+// weakly, for the program's own link: it brings every exporting file into the program, and
+// a procedure declared but never written fails that link instead of exporting NULL.
+std::string GenerateReferences(const Definition& definition,
+                               const std::vector<std::string>& headers);
+
 }  // namespace w16rc
