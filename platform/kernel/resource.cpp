@@ -127,10 +127,14 @@ HGLOBAL WINAPI LoadResource(HINSTANCE hinst, HRSRC hrsrc) {
         return 0;
     // A block of at least one byte, so that an empty resource still has a handle.
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, entry->size ? static_cast<DWORD>(entry->size) : 1);
-    if (!block)
+    void* bytes = block ? GlobalLock(block) : nullptr;
+    if (!bytes) {
+        if (block)
+            GlobalFree(block);
         return 0;
+    }
     if (entry->size)
-        std::memcpy(GlobalLock(block), entry->data, entry->size);
+        std::memcpy(bytes, entry->data, entry->size);
     return block;
 }
 
