@@ -243,7 +243,7 @@ bool Activate(HWND hwnd, WORD how, bool force) {
     user.input.active = hwnd;
     if (!hwnd) {
         // The task has lost the activation to nobody.
-        if (old)
+        if (PeekWindow(old))
             SendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
         if (user.input.focus)
             MoveFocus(0);
@@ -254,7 +254,7 @@ bool Activate(HWND hwnd, WORD how, bool force) {
         BringToTop(*PeekWindow(hwnd));
         exposed.Finish();
     }
-    if (!old)
+    if (!PeekWindow(old))
         SendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
     if (PeekWindow(hwnd))
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);

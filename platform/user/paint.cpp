@@ -263,10 +263,12 @@ void CloseAllDcs() {
 void FillWithClassBrush(HDC hdc, const RECT& rect, HBRUSH background) {
     if (!background)
         return;
-    // A COLOR_* + 1 value names a system colour, unless it happens to be a live brush.
+    // A COLOR_* + 1 value names a system colour, unless it happens to be a live brush (only
+    // values of the GDI handle kind can be).
     LOGBRUSH lb{};
-    bool colour =
-        background <= COLOR_BTNHIGHLIGHT + 1 && GetObject(background, sizeof lb, &lb) != sizeof lb;
+    bool maybeBrush = (background & 0xF) == static_cast<WORD>(HandleKind::Gdi);
+    bool colour = background <= COLOR_BTNHIGHLIGHT + 1 &&
+                  !(maybeBrush && GetObject(background, sizeof lb, &lb) == sizeof lb);
     if (!colour) {
         FillRect(hdc, &rect, background);
         return;

@@ -195,3 +195,57 @@ TEST_F(WindowTest, TextTravelsThroughSetTextAndGetText) {
 
 }  // namespace
 }  // namespace w16test
+
+namespace w16test {
+namespace {
+
+TempDir& TraceDir() {
+    static TempDir dir;
+    return dir;
+}
+
+w16::Settings Traced() {
+    w16::Settings s = TestSettings("");
+    s.trace = TraceDir().File("trace.txt");
+    std::remove(s.trace.c_str());
+    return s;
+}
+
+class TracedWindowTest : public UserTest {
+  protected:
+    TracedWindowTest() : UserTest(Traced()) {}
+    std::string TraceText() {
+        std::FILE* f = std::fopen(TraceDir().File("trace.txt").c_str(), "r");
+        std::string text;
+        for (int c; f && (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        if (f)
+            std::fclose(f);
+        return text;
+    }
+};
+
+TEST_F(TracedWindowTest, TopLevelWindowsAndBeepsAreTraced) {
+    HWND main = Make(WS_POPUP, 0, 0, 10, 10, 0, 0, "Saver");
+    Make(WS_CHILD, 0, 0, 5, 5, main, 0, "secret");
+    MessageBeep(0);
+    DestroyWindow(main);
+    EXPECT_EQ(TraceText(),
+              "0 window created LogWindow \"Saver\"\n0 message beep 0\n"
+              "0 window destroyed LogWindow \"Saver\"\n");
+}
+
+TEST_F(WindowTest, PointQueriesPassOverHiddenAndDisabledChildren) {
+    HWND main = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND disabled = Make(WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 50, 50, main);
+    HWND hidden = Make(WS_CHILD, 50, 0, 50, 50, main);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), main);
+    EXPECT_EQ(WindowFromPoint(POINT{60, 10}), main);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), GetDesktopWindow());
+    EXPECT_EQ(ChildWindowFromPoint(main, POINT{10, 10}), disabled);
+    EXPECT_EQ(ChildWindowFromPoint(main, POINT{60, 10}), hidden);
+    EXPECT_EQ(ChildWindowFromPoint(main, POINT{60, 80}), main);
+    EXPECT_EQ(ChildWindowFromPoint(main, POINT{160, 80}), 0);
+}
+
+}  // namespace
+}  // namespace w16test
