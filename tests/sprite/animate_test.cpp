@@ -248,6 +248,47 @@ TEST_F(AnimateTest, FailureKeepsTheBackgroundSurface) {
     EXPECT_TRUE(Leaks().empty());
 }
 
+// The program's own frames, walked across the screen: a picture for people, and the rule
+// that wherever the mask is white the screen shows what was there.
+TEST_F(AnimateTest, RealFrameWalksOverTheDesktop) {
+    std::string art = std::string(GRALLIX_SOURCE_DIR) + "/res/art/";
+    HDIB image = LoadDIBFile((art + "walk_left_0.bmp").c_str());
+    HDIB mask = LoadDIBFile((art + "walk_left_0_mask.bmp").c_str());
+    if (!image || !mask)
+        GTEST_SKIP() << "no frames in " << art;
+    HCELL cell = CreateCell(image, mask, MAKELONG(200, 200), FALSE);
+    ASSERT_NE(cell, 0);
+    // The mask's own pixels, drawn alone onto a white bitmap.
+    HDC hdcMask = CreateCompatibleDC(hdc_);
+    HGDIOBJ hbmOld = SelectObject(hdcMask, CreateCompatibleBitmap(hdc_, 200, 200));
+    PatBlt(hdcMask, 0, 0, 200, 200, WHITENESS);
+    DrawDIB(hdcMask, mask, 0, 0, SRCCOPY);
+    int x = 300, y = 150;
+    HSURFACE bg = ShowCell(hdc_, cell, MAKELONG(x, y), 0, 0);
+    for (int step = 0; step < 20; ++step, x -= 6) {
+        ASSERT_EQ(ShowCell(hdc_, cell, MAKELONG(x - 6, y), bg, MAKELONG(x, y)), bg);
+    }
+    WritePicture(CaptureScreen(Screen(), RECT{0, 0, 640, 480}), PicturePath("animate_real_frame"));
+    int transparent = 0;
+    for (int v = 0; v < 200; ++v) {
+        for (int u = 0; u < 200; ++u) {
+            if (GetPixel(hdcMask, u, v) != RGB(255, 255, 255))
+                continue;
+            ++transparent;
+            ASSERT_EQ(Screen().Row(y + v)[x + u], Original(x + u, y + v)) << u << "," << v;
+        }
+    }
+    EXPECT_GT(transparent, 0);
+    EXPECT_LT(transparent, 200 * 200);
+    RestoreSurface(hdc_, bg, x, y);
+    EXPECT_EQ(Check(0, 0, 0, 0), "");
+    DeleteObject(SelectObject(hdcMask, hbmOld));
+    DeleteDC(hdcMask);
+    DeleteSurface(bg);
+    DeleteCell(cell);
+    EXPECT_TRUE(Leaks().empty());
+}
+
 class WalkTest : public AnimateTest {
   protected:
     WalkTest() : AnimateTest(SIZE{240, 160}) {}
