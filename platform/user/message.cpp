@@ -79,6 +79,7 @@ void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::functi
 
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     User& user = TheUser();
+    RunInternalTimers();
     bool found = TakeFrom(user.queue.posted, msg, filter, first, last, remove) ||
                  TakeFrom(user.queue.input, msg, filter, first, last, remove) ||
                  (InRange(WM_PAINT, first, last) && TakePaint(msg, filter)) ||

@@ -48,17 +48,6 @@ void Reschedule(Timer& t, uint64_t now) {
         t.due += t.period * ((now - t.due) / t.period + 1);
 }
 
-void RunInternalTimers(uint64_t now) {
-    for (std::size_t i = 0; i < Timers().size(); ++i) {
-        Timer& t = Timers()[i];
-        if (!t.internal || t.due > now)
-            continue;
-        Reschedule(t, now);
-        std::function<void()> run = t.internal;
-        run();
-    }
-}
-
 UINT FreeWindowlessId() {
     TimerTable& table = TheUser().timers;
     for (;;) {
@@ -76,18 +65,31 @@ std::size_t ProgramTimers() {
 
 }  // namespace
 
+// A timer already due that the caller's filter left waiting does not cut the wait short.
 std::optional<uint64_t> NextTimerDue() {
+    uint64_t now = Now();
     std::optional<uint64_t> next;
     for (const Timer& t : Timers()) {
-        if (!next || t.due < *next)
+        if (t.due > now && (!next || t.due < *next))
             next = t.due;
     }
     return next;
 }
 
+void RunInternalTimers() {
+    uint64_t now = Now();
+    for (std::size_t i = 0; i < Timers().size(); ++i) {
+        Timer& t = Timers()[i];
+        if (!t.internal || t.due > now)
+            continue;
+        Reschedule(t, now);
+        std::function<void()> run = t.internal;
+        run();
+    }
+}
+
 bool TakeTimerMessage(MSG* msg, HWND filter, bool remove) {
     uint64_t now = Now();
-    RunInternalTimers(now);
     Timer* first = nullptr;
     for (Timer& t : Timers()) {
         if (t.internal || t.due > now || (filter && t.hwnd != filter))

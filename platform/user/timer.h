@@ -32,8 +32,9 @@ struct TimerTable {
 };
 
 std::optional<uint64_t> NextTimerDue();
-// Makes the WM_TIMER of the first due program timer that matches the filter; runs USER's
-// own due timers on the way.
+// Runs USER's own timers that are due.
+void RunInternalTimers();
+// Makes the WM_TIMER of the first due program timer that matches the filter.
 bool TakeTimerMessage(MSG* msg, HWND filter, bool remove);
 // True when the live timer (hwnd, id) has this procedure: DispatchMessage calls only those.
 bool IsTimerProc(HWND hwnd, UINT id, TIMERPROC proc);

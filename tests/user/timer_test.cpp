@@ -70,6 +70,24 @@ TEST_F(TimerTest, NoDoubleFiringAfterALongGap) {
     EXPECT_EQ(GetMessageTime(), 1100);
 }
 
+TEST_F(TimerTest, ADueTimerLeftOutByTheFilterDoesNotCutTheWaitShort) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    Pump();
+    SetTimer(hwnd, 1, 100, nullptr);
+    w16::kernel::TheKernel().clock().AdvanceTo(200);
+    driver().deadlines.clear();
+    driver().Key('K', 300);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST));
+    EXPECT_EQ(msg.wParam, 'K');
+    for (const auto& deadline : driver().deadlines) {
+        if (deadline)
+            EXPECT_GT(*deadline, 200u);
+    }
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));  // the waiting timer, once allowed
+    EXPECT_EQ(msg.message, WM_TIMER);
+}
+
 TEST_F(TimerTest, SetTimerWithTheSameWindowAndIdReplacesTheTimer) {
     HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
     EXPECT_EQ(SetTimer(hwnd, 5, 200, nullptr), 5u);
