@@ -174,21 +174,34 @@ ExposeTracker::ExposeTracker() {
     ForEachWindow(Desktop(), [&](Window& w) {
         before_.push_back(Seen{w.hwnd, w.rect, VisibleRegion(w, false)});
     });
-    desktopBefore_ = VisibleRegion(Desktop(), false);
 }
 
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
 void ExposeTracker::Finish() {
+    // What windows that went away or moved showed before is now uncovered: whatever lies
+    // there repaints, be it a parent that never clipped them or the desktop.
+    RectList uncovered;
+    for (const Seen& seen : before_) {
+        Window* w = PeekWindow(seen.hwnd);
+        if (w && IsShown(*w) && SameRect(w->rect, seen.rect))
+            continue;
+        for (const RECT& r : seen.visible) Add(uncovered, r);
+    }
     ForEachWindow(Desktop(), [&](Window& w) {
         RectList now = VisibleRegion(w, false);
         if (now.empty())
             return;
         auto seen = std::find_if(before_.begin(), before_.end(),
                                  [&](const Seen& s) { return s.hwnd == w.hwnd; });
-        bool same = seen != before_.end() && seen->rect.left == w.rect.left &&
-                    seen->rect.top == w.rect.top && seen->rect.right == w.rect.right &&
-                    seen->rect.bottom == w.rect.bottom;
         // Newly shown or moved: the whole window repaints, frame and all.
-        if (!same || seen->visible.empty()) {
+        if (seen == before_.end() || !SameRect(seen->rect, w.rect) || seen->visible.empty()) {
             w.frame = true;
             InvalidateClient(w, nullptr, true);
             return;
@@ -196,9 +209,8 @@ void ExposeTracker::Finish() {
         Subtract(now, seen->visible);
         for (const RECT& r : now) InvalidateArea(w, r);
     });
-    RectList desktopNow = VisibleRegion(Desktop(), false);
-    Subtract(desktopNow, desktopBefore_);
-    PaintDesktop(desktopNow);
+    if (!uncovered.empty())
+        InvalidateScreen(uncovered);
     RefreshDcs();
 }
 

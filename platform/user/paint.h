@@ -59,7 +59,6 @@ class ExposeTracker {
         RectList visible;
     };
     std::vector<Seen> before_;
-    RectList desktopBefore_;
 };
 
 // Device contexts on windows.

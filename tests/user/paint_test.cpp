@@ -99,6 +99,19 @@ TEST_F(PaintTest, HidingAndMovingRepaintWhatTheyUncover) {
     EXPECT_EQ(Pixel(320, 320), w16::display::kDesktopColour);
 }
 
+TEST_F(PaintTest, AHiddenChildIsRepaintedOverByItsParent) {
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent);
+    Pump();
+    FillClient(child, RGB(255, 0, 0));
+    ASSERT_EQ(Pixel(15, 15), kRed);
+    ClearLog();
+    ShowWindow(child, SW_HIDE);
+    Pump();
+    EXPECT_EQ(Pixel(15, 15), 0xFFFFFFu);
+    EXPECT_EQ(Sequence({WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{{parent, WM_PAINT}}));
+}
+
 TEST_F(PaintTest, CaptionedWindowWithChildHasTheWindows31Look) {
     HWND main = Make(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 240, 140, 0, 0,
                      "Grallix");
