@@ -49,6 +49,11 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height) {
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display || width <= 0 || height <= 0)
         return std::nullopt;
+    // Under a Wayland session the X server is XWayland, whose root window is not the
+    // desktop the user sees (it reads back black): no copy there.
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display.get(), "XWAYLAND", &opcode, &event, &error))
+        return std::nullopt;
     Window root = DefaultRootWindow(display.get());
     std::unique_ptr<XImage, ImageDestroyer> image(
         XGetImage(display.get(), root, x, y, static_cast<unsigned>(width),

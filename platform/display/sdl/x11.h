@@ -9,7 +9,7 @@
 namespace w16::display {
 
 // The part of the root window at (x, y) of the given size, as the screen's pixels; nullopt
-// where the X server gives none.
+// where the X server gives none, and under XWayland, whose root is not the desktop.
 std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 
 // Keeps X protocol errors from ending the process: Xlib's own handler exits on any, and a
