@@ -304,37 +304,27 @@ int WINAPI GetDeviceCaps(HDC hdc, int iCapability) {
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF clrref) {
-    DeviceContext* dc = FindDc(hdc, "SetTextColor");
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->state.textColour, clrref);
+    return ExchangeState(hdc, &DcState::textColour, clrref, CLR_INVALID, "SetTextColor");
 }
 
 COLORREF WINAPI GetTextColor(HDC hdc) {
-    DeviceContext* dc = FindDc(hdc, "GetTextColor");
-    return dc ? dc->state.textColour : CLR_INVALID;
+    return ReadState(hdc, &DcState::textColour, CLR_INVALID, "GetTextColor");
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF clrref) {
-    DeviceContext* dc = FindDc(hdc, "SetBkColor");
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->state.bkColour, clrref);
+    return ExchangeState(hdc, &DcState::bkColour, clrref, CLR_INVALID, "SetBkColor");
 }
 
 COLORREF WINAPI GetBkColor(HDC hdc) {
-    DeviceContext* dc = FindDc(hdc, "GetBkColor");
-    return dc ? dc->state.bkColour : CLR_INVALID;
+    return ReadState(hdc, &DcState::bkColour, CLR_INVALID, "GetBkColor");
 }
 
 int WINAPI SetBkMode(HDC hdc, int fnBkMode) {
-    DeviceContext* dc = FindDc(hdc, "SetBkMode");
-    if (!dc || (fnBkMode != TRANSPARENT && fnBkMode != OPAQUE))
+    if (fnBkMode != TRANSPARENT && fnBkMode != OPAQUE)
         return 0;
-    return std::exchange(dc->state.bkMode, fnBkMode);
+    return ExchangeState(hdc, &DcState::bkMode, fnBkMode, 0, "SetBkMode");
 }
 
 int WINAPI GetBkMode(HDC hdc) {
-    DeviceContext* dc = FindDc(hdc, "GetBkMode");
-    return dc ? dc->state.bkMode : 0;
+    return ReadState(hdc, &DcState::bkMode, 0, "GetBkMode");
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "wintypes.h"
@@ -71,6 +73,20 @@ struct Box {
     int bottom = 0;
     bool Empty() const { return left >= right || top >= bottom; }
 };
+
+// One attribute of a context's state, read, or replaced and the old value returned;
+// `failure` for a handle that is not a live context (reported under the caller's name).
+template <class T>
+T ReadState(HDC hdc, T DcState::*field, std::type_identity_t<T> failure, const char* function) {
+    DeviceContext* dc = FindDc(hdc, function);
+    return dc ? dc->state.*field : failure;
+}
+template <class T>
+T ExchangeState(HDC hdc, T DcState::*field, std::type_identity_t<T> value,
+                std::type_identity_t<T> failure, const char* function) {
+    DeviceContext* dc = FindDc(hdc, function);
+    return dc ? std::exchange(dc->state.*field, value) : failure;
+}
 
 // Where a context's drawing lands: a block of 32-bit pixels, the place of device (0, 0)
 // in it, and the clip rectangles in the block's coordinates, inside its bounds.

@@ -243,15 +243,13 @@ void WINAPI InvertRect(HDC hdc, const RECT FAR* lprc) {
 }
 
 int WINAPI SetROP2(HDC hdc, int fnDrawMode) {
-    DeviceContext* dc = FindDc(hdc, "SetROP2");
-    if (!dc || fnDrawMode < R2_BLACK || fnDrawMode > R2_WHITE)
+    if (fnDrawMode < R2_BLACK || fnDrawMode > R2_WHITE)
         return 0;
-    return std::exchange(dc->state.rop2, fnDrawMode);
+    return ExchangeState(hdc, &DcState::rop2, fnDrawMode, 0, "SetROP2");
 }
 
 int WINAPI GetROP2(HDC hdc) {
-    DeviceContext* dc = FindDc(hdc, "GetROP2");
-    return dc ? dc->state.rop2 : 0;
+    return ReadState(hdc, &DcState::rop2, 0, "GetROP2");
 }
 
 DWORD WINAPI MoveTo(HDC hdc, int nXPos, int nYPos) {

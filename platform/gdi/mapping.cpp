@@ -134,8 +134,7 @@ int WINAPI SetMapMode(HDC hdc, int fnMapMode) {
 }
 
 int WINAPI GetMapMode(HDC hdc) {
-    DeviceContext* dc = FindDc(hdc, "GetMapMode");
-    return dc ? dc->state.mapMode : 0;
+    return ReadState(hdc, &DcState::mapMode, 0, "GetMapMode");
 }
 
 DWORD WINAPI SetWindowOrg(HDC hdc, int nXOrigin, int nYOrigin) {

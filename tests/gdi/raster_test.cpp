@@ -30,50 +30,48 @@ std::vector<uint32_t> Random(int n, std::mt19937& random, bool mono = false) {
 
 constexpr int kW = 9, kH = 5;
 
-class RasterTest : public GdiTest {};
+class RasterTest : public GdiTest {
+  protected:
+    // Every operation, from random source and destination pixels, with a brush whose
+    // pixel at (x, y) is pattern(x, y), checked against the definition.
+    void CheckEveryOperation(HBRUSH hbr, uint32_t (*pattern)(int, int), std::mt19937& random) {
+        auto source = Random(kW * kH, random), dest = Random(kW * kH, random);
+        HDC src = Memory(kW, kH, false, source);
+        HDC dst = Memory(kW, kH, false);
+        HGDIOBJ oldBrush = SelectObject(dst, hbr);
+        for (int index = 0; index < 256; ++index) {
+            SetPixels(dst, kW, kH, dest);
+            ASSERT_TRUE(BitBlt(dst, 0, 0, kW, kH, src, 0, 0, RopOf(index)));
+            auto got = Pixels(dst, kW, kH);
+            for (int i = 0; i < kW * kH; ++i) {
+                ASSERT_EQ(got[i], Ternary(index, pattern(i % kW, i / kW), source[i], dest[i]))
+                    << "rop 0x" << std::hex << index << " pixel " << std::dec << i;
+            }
+        }
+        SelectObject(dst, oldBrush);
+        DeleteObject(hbr);
+    }
+};
+
+uint32_t brushColour, patternPixels[64];
 
 TEST_F(RasterTest, EveryOperationFollowsItsTruthTableInColour) {
     std::mt19937 random(1);
-    auto source = Random(kW * kH, random), dest = Random(kW * kH, random);
-    uint32_t brush = random() & 0xFFFFFF;
-    HDC src = Memory(kW, kH, false, source);
-    HDC dst = Memory(kW, kH, false);
-    HBRUSH hbr = CreateSolidBrush(RGB(brush >> 16, brush >> 8, brush));
-    HGDIOBJ oldBrush = SelectObject(dst, hbr);
-    for (int index = 0; index < 256; ++index) {
-        SetPixels(dst, kW, kH, dest);
-        ASSERT_TRUE(BitBlt(dst, 0, 0, kW, kH, src, 0, 0, RopOf(index)));
-        auto got = Pixels(dst, kW, kH);
-        for (int i = 0; i < kW * kH; ++i) {
-            ASSERT_EQ(got[i], Ternary(index, brush, source[i], dest[i]))
-                << "rop 0x" << std::hex << index << " pixel " << std::dec << i;
-        }
-    }
-    SelectObject(dst, oldBrush);
-    DeleteObject(hbr);
+    brushColour = random() & 0xFFFFFF;
+    HBRUSH hbr = CreateSolidBrush(RGB(brushColour >> 16, brushColour >> 8, brushColour));
+    CheckEveryOperation(
+        hbr, [](int, int) { return brushColour; }, random);
 }
 
 TEST_F(RasterTest, EveryOperationWithAPatternBrush) {
     std::mt19937 random(2);
-    auto pattern = Random(64, random), source = Random(kW * kH, random),
-         dest = Random(kW * kH, random);
+    auto pattern = Random(64, random);
+    std::copy(pattern.begin(), pattern.end(), patternPixels);
     HBITMAP patternBitmap = CreateBitmap(8, 8, 1, 32, pattern.data());
     HBRUSH hbr = CreatePatternBrush(patternBitmap);
     DeleteObject(patternBitmap);  // the brush keeps its own copy
-    HDC src = Memory(kW, kH, false, source);
-    HDC dst = Memory(kW, kH, false);
-    HGDIOBJ oldBrush = SelectObject(dst, hbr);
-    for (int index = 0; index < 256; ++index) {
-        SetPixels(dst, kW, kH, dest);
-        ASSERT_TRUE(BitBlt(dst, 0, 0, kW, kH, src, 0, 0, RopOf(index)));
-        auto got = Pixels(dst, kW, kH);
-        for (int i = 0; i < kW * kH; ++i) {
-            uint32_t p = pattern[(i / kW % 8) * 8 + i % kW % 8];
-            ASSERT_EQ(got[i], Ternary(index, p, source[i], dest[i])) << "rop " << index;
-        }
-    }
-    SelectObject(dst, oldBrush);
-    DeleteObject(hbr);
+    CheckEveryOperation(
+        hbr, [](int x, int y) { return patternPixels[(y % 8) * 8 + x % 8]; }, random);
 }
 
 // Monochrome to colour: 0 bits take the destination's text colour, 1 bits its background
