@@ -1,0 +1,144 @@
+// The running saver's screen: the walk from a fixed clock start, black or the desktop
+// under it, and a picture of the walk for people to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "display/display.h"
+#include "display/screen.h"
+#include "scenario/frames.h"
+#include "scenario/scenario.h"
+
+namespace {
+
+using w16::display::Picture;
+using w16test::Outcome;
+using w16test::RunScenario;
+using w16test::Scenario;
+using w16test::TempDir;
+
+constexpr int kScriptUsedUp = 124;
+constexpr int kCell = 200;
+
+// Seed 550 (the clock's low 16 bits): the walk worked out by hand in
+// tests/saver/grallo_walk_test.cpp. The animation timer, rounded up to the 55 ms system
+// tick and counted from the tick before it was set (197120), is due at 197175 and every
+// 55 ms after: a wait of 300 ms, to 197458, sees six steps, the last at 197450. After
+// them the animal stands at (407, 53), facing left, showing frame 3: cell 3.
+constexpr DWORD kClock550 = 3 * 65536 + 550;
+
+// A desktop that no two places share: a colour from each pixel's position.
+Picture MakeDesktop(int width, int height) {
+    Picture picture{width, height, std::vector<uint32_t>((size_t)width * height)};
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            picture.pixels[(size_t)y * width + x] =
+                (uint32_t)((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0xFF));
+        }
+    }
+    return picture;
+}
+
+void WritePicture(const Picture& picture, const std::string& path) {
+    w16::display::Screen screen(picture.width, picture.height, 0);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), screen.Pixels().begin());
+    ASSERT_TRUE(w16::display::WritePng(screen, path));
+}
+
+// The smallest rectangle that holds every pixel where the two pictures differ.
+RECT DifferenceBounds(const Picture& a, const Picture& b) {
+    RECT bounds{32767, 32767, -1, -1};
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            if (a.pixels[(size_t)y * a.width + x] == b.pixels[(size_t)y * b.width + x])
+                continue;
+            bounds.left = std::min<int16_t>(bounds.left, x);
+            bounds.top = std::min<int16_t>(bounds.top, y);
+            bounds.right = std::max<int16_t>(bounds.right, x + 1);
+            bounds.bottom = std::max<int16_t>(bounds.bottom, y + 1);
+        }
+    }
+    return bounds;
+}
+
+Picture Snapshot(const std::string& path) {
+    auto picture = w16::display::ReadPng(path);
+    return picture ? *picture : Picture{};
+}
+
+TEST(WalkScenarioTest, FirstStepsFromAFixedClockShowTheHandWorkedFrame) {
+    TempDir windir;
+    Scenario scenario;
+    scenario.clock = kClock550;
+    scenario.input = "wait 300";
+    scenario.snapshot = windir.File("walk.png");
+    Outcome outcome = RunScenario(scenario, windir);
+    ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+
+    Picture expected{640, 480, std::vector<uint32_t>(640 * 480, 0)};
+    w16test::ComposeFrame(expected, 3, 407, 53);
+    Picture shown = Snapshot(scenario.snapshot);
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_TRUE(shown.pixels == expected.pixels)
+        << "the screen is black but for left frame 3 at (407, 53)";
+}
+
+TEST(WalkScenarioTest, LongWalkWithoutClearingLeavesTheDesktopOutsideTheAnimal) {
+    TempDir windir;
+    const Picture desktop = MakeDesktop(640, 480);
+    Scenario scenario;
+    scenario.clock = kClock550;
+    scenario.desktop = windir.File("desktop.png");
+    WritePicture(desktop, scenario.desktop);
+    scenario.controlIni = "[Screen Saver.Grallix]\r\nClear=0\r\n";
+    scenario.input = "wait 600000";  // ten minutes: about eleven thousand steps
+    scenario.snapshot = windir.File("walk.png");
+    Outcome outcome = RunScenario(scenario, windir);
+    ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+
+    Picture shown = Snapshot(scenario.snapshot);
+    ASSERT_EQ(shown.width, 640);
+    RECT bounds = DifferenceBounds(shown, desktop);
+    ASSERT_GE(bounds.right, 0) << "the animal shows";
+    EXPECT_LE(bounds.right - bounds.left, kCell);
+    EXPECT_LE(bounds.bottom - bounds.top, kCell);
+}
+
+TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
+    for (const char* controlIni : {"", "[Screen Saver.Grallix]\r\nClear=1\r\n"}) {
+        TempDir windir;
+        Scenario scenario;
+        scenario.clock = 1234;
+        scenario.desktop = windir.File("desktop.png");
+        WritePicture(MakeDesktop(640, 480), scenario.desktop);
+        scenario.controlIni = controlIni;
+        scenario.input = "wait 60000";
+        scenario.snapshot = windir.File("walk.png");
+        Outcome outcome = RunScenario(scenario, windir);
+        ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+
+        Picture shown = Snapshot(scenario.snapshot);
+        ASSERT_EQ(shown.width, 640);
+        RECT bounds = DifferenceBounds(shown, Picture{640, 480, std::vector<uint32_t>(640 * 480)});
+        EXPECT_LE(bounds.right - bounds.left, kCell) << "settings: " << controlIni;
+        EXPECT_LE(bounds.bottom - bounds.top, kCell) << "settings: " << controlIni;
+    }
+}
+
+// Pictures for people: the walk over a desktop, a few seconds apart.
+TEST(WalkScenarioTest, PicturesOfTheWalk) {
+    TempDir windir;
+    Scenario scenario;
+    scenario.clock = kClock550;
+    scenario.desktop = windir.File("desktop.png");
+    WritePicture(MakeDesktop(640, 480), scenario.desktop);
+    scenario.controlIni = "[Screen Saver.Grallix]\r\nClear=0\r\n";
+    const std::string dir = GRALLIX_BINARY_DIR;
+    scenario.input = "wait 2000; snapshot " + dir + "/walk_2s.png; wait 3000; snapshot " + dir +
+                     "/walk_5s.png; wait 25000; snapshot " + dir + "/walk_30s.png";
+    Outcome outcome = RunScenario(scenario, windir);
+    EXPECT_EQ(outcome.exitCode, kScriptUsedUp);
+    EXPECT_EQ(Snapshot(dir + "/walk_30s.png").width, 640);
+}
+
+}  // namespace
