@@ -7,7 +7,7 @@
 namespace w16test {
 namespace {
 
-constexpr int kW = 21, kH = 3;  // the DIBs' size: whole bytes and odd ends at each depth
+constexpr int kW = 21, kH = 3;    // the DIBs' size: whole bytes and odd ends at each depth
 constexpr int kDW = 27, kDH = 7;  // the destination's
 constexpr uint32_t kGrey = 0x808080;
 
@@ -87,7 +87,7 @@ class DibTest : public GdiTest, public ::testing::WithParamInterface<std::tuple<
 TEST_P(DibTest, DrawsEveryPixelClippedAtEachEdge) {
     auto [depth, topDown] = GetParam();
     auto dib = MakeDib(depth, topDown);
-    const Placement places[] = {{"inside", 2, 2},     {"left edge", -3, 1},  {"top edge", 1, -2},
+    const Placement places[] = {{"inside", 2, 2},      {"left edge", -3, 1},  {"top edge", 1, -2},
                                 {"right edge", 13, 3}, {"bottom edge", 3, 5}, {"outside", 20, 20}};
     HDC dc = Memory(kDW, kDH, false);
     for (const Placement& p : places) {
@@ -150,6 +150,26 @@ TEST_F(DibEdgeTest, AppliesTheRasterOperation) {
             ASSERT_EQ(got[i], want) << name;
         }
     }
+}
+
+// SetDIBitsToDevice draws a band of scan lines: here stored line 1 of 3 (counted from the
+// bottom of a bottom-up DIB), the picture's middle row, given alone.
+TEST_F(DibEdgeTest, SetDIBitsToDeviceDrawsOneBand) {
+    auto dib = MakeDib(8, false);
+    int stride = (kW * 8 + 31) / 32 * 4;
+    HDC dc = Memory(kW, kH, false, std::vector<uint32_t>(kW * kH, kGrey));
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, kW, kH, 0, 0, 1, 1, Bits(dib, 8) + stride, Info(dib),
+                                DIB_RGB_COLORS),
+              1);
+    auto got = Pixels(dc, kW, kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_EQ(got[y * kW + x], y == 1 ? Expected(8, x, y) : kGrey) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 0, kW, kH, 0, 0, 3, 1, Bits(dib, 8), Info(dib), DIB_RGB_COLORS),
+        0);  // no such band
 }
 
 // The header claims three rows; the global block holding the DIB has room for one. Only
