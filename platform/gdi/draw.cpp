@@ -197,11 +197,6 @@ bool BrushIsNull(const DeviceContext& dc) {
     return !brush || brush->brush.style == BS_NULL;
 }
 
-bool PenIsNull(const DeviceContext& dc) {
-    const GdiObject* pen = FindObject(dc.state.pen, ObjectKind::Pen);
-    return !pen || pen->pen.style == PS_NULL;
-}
-
 constexpr int kMaxPoints = 16384;
 
 }  // namespace
@@ -300,19 +295,25 @@ BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int 
     if (r.right - r.left < 2 || r.bottom - r.top < 2)
         return TRUE;
     // The frame runs along the inside of the right and bottom edges; without a pen the
-    // filled area is one pixel smaller in each direction than the rectangle.
-    bool pen = !PenIsNull(*dc);
+    // filled area is one pixel smaller in each direction than the rectangle. A wide
+    // PS_INSIDEFRAME pen keeps its whole width inside the rectangle.
+    const GdiObject* pen = FindObject(dc->state.pen, ObjectKind::Pen);
+    bool framed = pen && pen->pen.style != PS_NULL;
+    int width = framed ? std::min(pen->pen.width, 256) : 0;
+    bool inside = framed && pen->pen.style == PS_INSIDEFRAME && width > 1;
+    int before = inside ? (width - 1) / 2 : 0, after = inside ? width - 1 - before : 0;
     if (!BrushIsNull(*dc)) {
-        Box inside = pen ? Box{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
-                         : Box{r.left, r.top, r.right - 1, r.bottom - 1};
-        FillBox(*dc, dc->state.brush, inside, TernaryOfRop2(dc->state.rop2));
+        int inset = inside ? width : framed ? 1 : 0;
+        Box fill = Box{r.left + inset, r.top + inset, r.right - std::max(inset, 1),
+                       r.bottom - std::max(inset, 1)};
+        FillBox(*dc, dc->state.brush, fill, TernaryOfRop2(dc->state.rop2));
     }
-    if (pen) {
-        int16_t right = static_cast<int16_t>(r.right - 1),
-                bottom = static_cast<int16_t>(r.bottom - 1);
+    if (framed) {
+        auto at = [](int v) { return static_cast<int16_t>(v); };
+        int16_t left = at(r.left + before), top = at(r.top + before);
+        int16_t right = at(r.right - 1 - after), bottom = at(r.bottom - 1 - after);
         Outline(*dc,
-                {POINT{r.left, r.top}, POINT{right, r.top}, POINT{right, bottom},
-                 POINT{r.left, bottom}},
+                {POINT{left, top}, POINT{right, top}, POINT{right, bottom}, POINT{left, bottom}},
                 true);
     }
     return TRUE;

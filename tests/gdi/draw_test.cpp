@@ -72,6 +72,26 @@ TEST_F(DrawTest, RectangleFramesWithThePenAndFillsWithTheBrush) {
     DeleteObject(brush);
 }
 
+TEST_F(DrawTest, InsideFramePenStaysInsideTheRectangle) {
+    HDC dc = Canvas();
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 1, 1, 7, 7);
+    EXPECT_EQ(Art(dc, 8, 8),
+              "........\n"
+              ".rrrrrr.\n"
+              ".rrrrrr.\n"
+              ".rr##rr.\n"
+              ".rr##rr.\n"
+              ".rrrrrr.\n"
+              ".rrrrrr.\n"
+              "........\n");
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+}
+
 TEST_F(DrawTest, PolygonFillsByTheAlternateRuleAndOutlines) {
     HDC dc = Canvas();
     SelectObject(dc, GetStockObject(NULL_PEN));
