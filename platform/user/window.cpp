@@ -582,29 +582,22 @@ HWND WINAPI GetTopWindow(HWND hwnd) {
     return (w && !w->children.empty()) ? w->children.front() : 0;
 }
 
+// Top-level windows only; a class is named by its name or its atom, a caption exactly
+// but for letter case.
 HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow) {
-    WindowClass* cls = nullptr;
-    if (lpszClassName) {
-        cls = LookUpClass(lpszClassName, 0);
-        if (!cls) {
-            // A class of the program's own instance: any class of that name will do.
-            for (HWND h : Desktop().children) {
-                Window* w = PeekWindow(h);
-                if (w && SameName(w->cls->name.c_str(), lpszClassName)) {
-                    cls = w->cls;
-                    break;
-                }
-            }
-        }
-        if (!cls)
+    const char* className = lpszClassName;
+    if (className && IS_INTRESOURCE(className)) {
+        className = TheUser().atoms.Name(static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)));
+        if (!className)
             return 0;
     }
+    if (lpszWindow && IS_INTRESOURCE(lpszWindow))
+        return 0;
     for (HWND h : Desktop().children) {
         Window* w = PeekWindow(h);
-        if (!w || (cls && w->cls != cls))
+        if (!w || (className && !SameName(w->cls->name.c_str(), className)))
             continue;
-        if (lpszWindow && !SameName(w->text.c_str(), lpszWindow) &&
-            !(w->text.empty() && !*lpszWindow))
+        if (lpszWindow && !SameName(w->text.c_str(), lpszWindow))
             continue;
         return h;
     }
