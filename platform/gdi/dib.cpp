@@ -1,36 +1,19 @@
 // Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice.
 //
-// The caller does not say how many bytes it hands over, so reads are bounded twice: by
-// what the header promises (and a header that is absurd is refused), and, when the bits
-// or the header lie in a global memory block, by the end of that block, so that a header
-// claiming more rows than its block holds draws the rows that are there and no more.
+// The caller does not say how many bytes it hands over, so reads are bounded by what the
+// header promises: a header that is absurd is refused, and a header whose image size
+// (biSizeImage, when not 0) holds fewer rows than its height claims draws the rows that
+// are there and no more.
 #include <algorithm>
 #include <cstring>
 
 #include "gdi/gdi_state.h"
 #include "gdi/raster.h"
-#include "kernel/kernel.h"
 
 namespace w16::gdi {
 namespace {
 
 constexpr DWORD kMaxHeaderSize = 1024;
-
-// Bytes that can be read from p on: to the end of its global block, or "unbounded" for
-// memory that is not in one.
-std::size_t Readable(const void* p) {
-    constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
-    HGLOBAL block = GlobalHandle(p);
-    if (!block)
-        return kUnbounded;
-    const BYTE* base = static_cast<const BYTE*>(GlobalLock(block));
-    DWORD size = GlobalSize(block);
-    GlobalUnlock(block);
-    const BYTE* at = static_cast<const BYTE*>(p);
-    if (!base || at < base || at >= base + size)
-        return kUnbounded;
-    return static_cast<std::size_t>(base + size - at);
-}
 
 // A DIB's rows, decoded into the destination's format. The stored rows present are
 // stored rows `firstStored` .. `firstStored + storedCount - 1` (bottom-up numbering for a
@@ -193,13 +176,10 @@ class DibRowSource : public RowSource {
 };
 
 // A checked header with its colour table in the destination's format; false for a header
-// this platform refuses (or cannot read whole).
+// this platform refuses.
 bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT colourUse,
                 BITMAPINFOHEADER& header, uint32_t (&colours)[256]) {
     if (!info || (colourUse != DIB_RGB_COLORS && colourUse != DIB_PAL_COLORS))
-        return false;
-    std::size_t readable = Readable(info);
-    if (readable < sizeof header)
         return false;
     std::memcpy(&header, info, sizeof header);
     WORD depth = header.biBitCount;
@@ -217,9 +197,6 @@ bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT
         count = std::min<DWORD>(header.biClrUsed, count);
     const BYTE* table = reinterpret_cast<const BYTE*>(info) + header.biSize;
     std::size_t entrySize = colourUse == DIB_RGB_COLORS ? 4 : 2;
-    if (readable - header.biSize < count * entrySize) {
-        count = static_cast<DWORD>((readable - header.biSize) / entrySize);
-    }
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* e = table + i * entrySize;
         COLORREF colour = colourUse == DIB_RGB_COLORS
@@ -230,15 +207,14 @@ bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT
     return true;
 }
 
-// The stored rows of `bits` that can be read: no more than the header promises (its
-// image size, when given) nor than the block holding them has.
-int RowsPresent(const BITMAPINFOHEADER& header, const void* bits, int wanted) {
+// The stored rows that can be read: no more than the header's image size holds, when it
+// gives one.
+int RowsPresent(const BITMAPINFOHEADER& header, int wanted) {
+    if (header.biSizeImage == 0)
+        return wanted;
     std::size_t stride =
         (static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
-    std::size_t bytes = Readable(bits);
-    if (header.biSizeImage != 0)
-        bytes = std::min<std::size_t>(bytes, header.biSizeImage);
-    return static_cast<int>(std::min<std::size_t>(wanted, bytes / stride));
+    return static_cast<int>(std::min<std::size_t>(wanted, header.biSizeImage / stride));
 }
 
 // The source rectangle of a DIB in top-down rows: the DIB's own coordinates count rows
@@ -271,7 +247,7 @@ int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int
     int height = std::abs(header.biHeight);
     if (firstStored < 0 || firstStored >= height || cxSrc == 0 || cySrc == 0)
         return 0;
-    storedCount = RowsPresent(header, bits, std::min(storedCount, height - firstStored));
+    storedCount = RowsPresent(header, std::min(storedCount, height - firstStored));
     DibRowSource rows(header, colours, static_cast<const BYTE*>(bits), firstStored, storedCount);
     rows.SetMono24(target.mono);
 

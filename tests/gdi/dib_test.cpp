@@ -172,27 +172,22 @@ TEST_F(DibEdgeTest, SetDIBitsToDeviceDrawsOneBand) {
         0);  // no such band
 }
 
-// The header claims three rows; the global block holding the DIB has room for one. Only
-// that row (the bottom one, in a bottom-up DIB) is drawn, and nothing is read beyond it.
-TEST_F(DibEdgeTest, DrawsOnlyTheRowsItsBlockHolds) {
+// The header claims three rows and an image size of one: only that row (the bottom one,
+// in a bottom-up DIB) is drawn, and nothing is read beyond it (the sanitizer build checks:
+// the bits are a block of exactly that size).
+TEST_F(DibEdgeTest, DrawsOnlyTheRowsItsImageSizeHolds) {
     auto dib = MakeDib(8, false);
     int stride = (kW * 8 + 31) / 32 * 4;
-    std::size_t size = 40 + 4 * 256 + stride;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    BYTE* p = static_cast<BYTE*>(GlobalLock(block));
-    ASSERT_NE(p, nullptr);
-    std::memcpy(p, dib.data(), size);
+    reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biSizeImage = stride;
+    std::vector<BYTE> bits(Bits(dib, 8), Bits(dib, 8) + stride);
     HDC dc = Memory(kW, kH, false, std::vector<uint32_t>(kW * kH, kGrey));
-    StretchDIBits(dc, 0, 0, kW, kH, 0, 0, kW, kH, p + 40 + 4 * 256,
-                  reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, 0, kW, kH, 0, 0, kW, kH, bits.data(), Info(dib), DIB_RGB_COLORS, SRCCOPY);
     auto got = Pixels(dc, kW, kH);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             ASSERT_EQ(got[y * kW + x], y == kH - 1 ? Expected(8, x, y) : kGrey) << x << "," << y;
         }
     }
-    GlobalUnlock(block);
-    GlobalFree(block);
 }
 
 TEST_F(DibEdgeTest, RefusesHeadersItCannotDraw) {
