@@ -118,13 +118,14 @@ TEST_F(PaintTest, CaptionedWindowWithChildHasTheWindows31Look) {
     HWND dialog = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 280, 40, 200, 120, main,
                        WS_EX_DLGMODALFRAME, "Password");
     Make(WS_CHILD | WS_BORDER | WS_VISIBLE, 20, 20, 100, 40, main);
+    Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 180, 240, 100, 0, 0, "Sizing frame");
     SetActiveWindow(dialog);
     Pump();
     EXPECT_EQ(Pixel(21 + 40, 21 + 5), 0xFFFFFFu);   // the inactive caption
     EXPECT_EQ(Pixel(281 + 40, 41 + 5), 0x000080u);  // the active one, inside its blue frame
     EXPECT_EQ(Pixel(281, 41), 0x000080u);
     EXPECT_EQ(Pixel(20, 20), 0u);  // the border
-    WritePicture(CaptureScreen(screen(), RECT{0, 0, 500, 180}), PicturePath("user_windows_look"));
+    WritePicture(CaptureScreen(screen(), RECT{0, 0, 500, 300}), PicturePath("user_windows_look"));
 }
 
 }  // namespace
