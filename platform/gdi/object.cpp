@@ -15,14 +15,6 @@ void Report(const char* message) {
     kernel::TheKernel().debug().Report(message);
 }
 
-HGDIOBJ Replace(DeviceContext& dc, HDC hdc, HGDIOBJ& slot, HGDIOBJ handle) {
-    HGDIOBJ old = slot;
-    Retain(handle, hdc);
-    slot = handle;
-    Release(old);
-    return old;
-}
-
 // The hatch lines of a BS_HATCHED brush as a monochrome 8 x 8 pattern: 1 where a line is.
 bool HatchLine(int style, int x, int y) {
     bool horizontal = y == 7, vertical = x == 7, forward = x == y, backward = x + y == 7;
@@ -117,6 +109,14 @@ void Retain(HGDIOBJ handle, HDC holder) {
         object->bitmap.selectedInto = holder;
 }
 
+HGDIOBJ Reselect(HDC holder, HGDIOBJ& slot, HGDIOBJ handle) {
+    HGDIOBJ old = slot;
+    Retain(handle, holder);
+    slot = handle;
+    Release(old);
+    return old;
+}
+
 void Release(HGDIOBJ handle) {
     GdiObject* object = FindObject(handle);
     if (!object || object->selections == 0)
@@ -164,11 +164,11 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
     }
     switch (object->kind) {
         case ObjectKind::Pen:
-            return Replace(*dc, hdc, dc->state.pen, hgdiobj);
+            return Reselect(hdc, dc->state.pen, hgdiobj);
         case ObjectKind::Brush:
-            return Replace(*dc, hdc, dc->state.brush, hgdiobj);
+            return Reselect(hdc, dc->state.brush, hgdiobj);
         case ObjectKind::Font:
-            return Replace(*dc, hdc, dc->state.font, hgdiobj);
+            return Reselect(hdc, dc->state.font, hgdiobj);
         case ObjectKind::Bitmap:
             if (dc->kind != DcKind::Memory) {
                 Report("SelectObject: a bitmap can be selected only into a memory context");
@@ -178,7 +178,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
                 Report("SelectObject: the bitmap is selected into another context");
                 return 0;
             }
-            return Replace(*dc, hdc, dc->state.bitmap, hgdiobj);
+            return Reselect(hdc, dc->state.bitmap, hgdiobj);
         case ObjectKind::Palette:
             Report("SelectObject: palettes are selected with SelectPalette");
             return 0;

@@ -88,6 +88,9 @@ GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind, const char* function);
 // of one), and one fewer. A bitmap remembers the one context that holds it.
 void Retain(HGDIOBJ handle, HDC holder);
 void Release(HGDIOBJ handle);
+// Puts a new object into one of a context's slots, holding it and letting go of the old
+// one, which it returns.
+HGDIOBJ Reselect(HDC holder, HGDIOBJ& slot, HGDIOBJ handle);
 
 // Fonts, for the text code. CreateFontObject stores a font and returns its handle (0 when
 // no handle is free); FindFontObject gives a font handle's record (null for any other

@@ -29,11 +29,7 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hpal, BOOL fPalBack) {
     DeviceContext* dc = FindDc(hdc, "SelectPalette");
     if (!dc || !FindObject(hpal, ObjectKind::Palette, "SelectPalette"))
         return 0;
-    HPALETTE old = dc->state.palette;
-    Retain(hpal, hdc);
-    dc->state.palette = hpal;
-    Release(old);
-    return old;
+    return Reselect(hdc, dc->state.palette, hpal);
 }
 
 UINT WINAPI RealizePalette(HDC hdc) {
