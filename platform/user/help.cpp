@@ -1,0 +1,296 @@
+// WinHelp: the platform's help engine, its help files and its window.
+#include "user/help.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gdi/gdi.h"
+#include "kernel/kernel_state.h"
+#include "user/dialog.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+constexpr const char* kHelpClass = "W16Help";
+constexpr std::size_t kMaxHelpFile = 1 << 20;
+constexpr WORD kTitleId = 1;
+constexpr WORD kBodyId = 2;
+constexpr int kPad = 8;
+
+// The help window's fonts, in its extra bytes (8 in the class).
+struct HelpWindowState {
+    HFONT titleFont = 0;
+    HFONT bodyFont = 0;
+};
+static_assert(sizeof(HelpWindowState) <= 8);
+
+std::string CommandName(UINT command) {
+    switch (command) {
+        case HELP_CONTEXT:
+            return "HELP_CONTEXT";
+        case HELP_QUIT:
+            return "HELP_QUIT";
+        case HELP_INDEX:
+            return "HELP_INDEX";
+        case HELP_HELPONHELP:
+            return "HELP_HELPONHELP";
+        case HELP_SETINDEX:
+            return "HELP_SETINDEX";
+        case HELP_CONTEXTPOPUP:
+            return "HELP_CONTEXTPOPUP";
+        case HELP_FORCEFILE:
+            return "HELP_FORCEFILE";
+        case HELP_KEY:
+            return "HELP_KEY";
+        case HELP_COMMAND:
+            return "HELP_COMMAND";
+        case HELP_PARTIALKEY:
+            return "HELP_PARTIALKEY";
+        case HELP_MULTIKEY:
+            return "HELP_MULTIKEY";
+        case HELP_SETWINPOS:
+            return "HELP_SETWINPOS";
+        default: {
+            char text[24];
+            std::snprintf(text, sizeof text, "command 0x%04X", command);
+            return text;
+        }
+    }
+}
+
+const std::string& WindowsDir() {
+    return System::Current().settings().windowsDir;
+}
+
+// Copies each bundled file that the Windows directory lacks, through a temporary file
+// renamed into place, so that a half-written help file is never there.
+void InstallBundledFiles() {
+    namespace fs = std::filesystem;
+    const std::string& dir = WindowsDir();
+    if (dir.empty())
+        return;
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) {
+        if (!fs::create_directories(dir, error))
+            return;
+        ::chmod(dir.c_str(), 0700);
+    }
+    for (const BundledHelpFile& file : BundledHelpFiles()) {
+        fs::path target = fs::path(dir) / file.name;
+        if (fs::exists(target, error))
+            continue;
+        fs::path temporary = fs::path(dir) / (std::string(".") + file.name + ".new");
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << file.text;
+            if (!out.flush())
+                continue;
+        }
+        fs::rename(temporary, target, error);
+        if (error)
+            fs::remove(temporary, error);
+    }
+}
+
+// The file's text, at most kMaxHelpFile bytes of it; nullopt when it cannot be read.
+std::optional<std::string> ReadHelpFile(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path path(name);
+    if (!path.has_parent_path())
+        path = fs::path(WindowsDir()) / name;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        std::string lower = path.filename().string();
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        path = path.parent_path() / lower;
+        if (!fs::is_regular_file(path, error))
+            return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(kMaxHelpFile, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Paragraph lines joined with blanks, paragraphs with a blank line between them.
+void AddLine(HelpTopic& topic, const std::string& line, bool& paragraphOpen) {
+    if (line.empty()) {
+        paragraphOpen = false;
+        return;
+    }
+    if (!topic.text.empty())
+        topic.text += paragraphOpen ? " " : "\n\n";
+    topic.text += line;
+    paragraphOpen = true;
+}
+
+HFONT HelpFont(int height, int weight) {
+    return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, DEFAULT_PITCH,
+                      "MS Sans Serif");
+}
+
+void LayOut(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int width = std::max(0, r.right - 2 * kPad);
+    MoveWindow(GetDlgItem(hwnd, kTitleId), kPad, kPad, width, 24, TRUE);
+    MoveWindow(GetDlgItem(hwnd, kBodyId), kPad, kPad + 32, width,
+               std::max(0, r.bottom - 2 * kPad - 32), TRUE);
+}
+
+HWND HelpWindow() {
+    return FindWindow(kHelpClass, nullptr);
+}
+
+void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
+    HWND hwnd = HelpWindow();
+    if (!hwnd) {
+        const SIZE screen = TheUser().screen;
+        hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW,
+                              screen.cx * 3 / 8, screen.cy / 16, screen.cx * 9 / 16,
+                              screen.cy * 3 / 4, 0, 0, 0, nullptr);
+        if (!hwnd)
+            return;
+    }
+    SetWindowText(hwnd, file.title.c_str());
+    SetDlgItemText(hwnd, kTitleId, topic.title.c_str());
+    SetDlgItemText(hwnd, kBodyId, topic.text.c_str());
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+const HelpTopic* FindTopic(const HelpFile& file, UINT command, DWORD data) {
+    if (command != HELP_CONTEXT && command != HELP_CONTEXTPOPUP)
+        return &file.topics.front();
+    for (const HelpTopic& topic : file.topics) {
+        if (topic.context == data)
+            return &topic;
+    }
+    return nullptr;
+}
+
+void Trace(const std::string& file, UINT command, DWORD data, const char* outcome) {
+    std::string line = "help " + file + " " + CommandName(command);
+    if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP)
+        line += " " + std::to_string(data);
+    kernel::TheKernel().trace().Line(line + ": " + outcome);
+}
+
+}  // namespace
+
+std::optional<HelpFile> ParseHelpFile(const std::string& text) {
+    HelpFile file;
+    std::istringstream lines(text);
+    std::string raw;
+    bool paragraphOpen = false;
+    while (std::getline(lines, raw)) {
+        std::string line = Trim(raw);
+        if (!line.empty() && line[0] == ';')
+            continue;
+        if (line.rfind(".title", 0) == 0) {
+            file.title = Trim(line.substr(6));
+        } else if (line.rfind(".topic", 0) == 0) {
+            std::istringstream head(line.substr(6));
+            HelpTopic topic;
+            if (!(head >> topic.context))
+                continue;
+            std::getline(head, topic.title);
+            topic.title = Trim(topic.title);
+            file.topics.push_back(std::move(topic));
+            paragraphOpen = false;
+        } else if (!file.topics.empty()) {
+            AddLine(file.topics.back(), line, paragraphOpen);
+        }
+    }
+    if (file.topics.empty())
+        return std::nullopt;
+    if (file.title.empty())
+        file.title = "Help";
+    return file;
+}
+
+LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* st = ExtraRecord<HelpWindowState>(hwnd);
+    if (!st)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_CREATE: {
+            *st = HelpWindowState{HelpFont(-16, FW_BOLD), HelpFont(-13, 400)};
+            HWND title =
+                CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                             0, 0, 0, 0, hwnd, kTitleId, 0, nullptr);
+            HWND body = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
+                                     0, 0, 0, hwnd, kBodyId, 0, nullptr);
+            if (!title || !body)
+                return -1;
+            SendMessage(title, WM_SETFONT, st->titleFont, FALSE);
+            SendMessage(body, WM_SETFONT, st->bodyFont, FALSE);
+            return 0;
+        }
+        case WM_SIZE:
+            LayOut(hwnd);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE)
+                DestroyWindow(hwnd);
+            return 0;
+        case WM_NCDESTROY:
+            if (st->titleFont)
+                DeleteObject(st->titleFont);
+            if (st->bodyFont)
+                DeleteObject(st->bodyFont);
+            *st = HelpWindowState{};
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData) {
+    EnsureDialogClasses();
+    std::string name = lpszHelpFile && !IS_INTRESOURCE(lpszHelpFile) ? lpszHelpFile : "";
+    if (fuCommand == HELP_QUIT) {
+        if (HWND window = HelpWindow())
+            DestroyWindow(window);
+        Trace(name, fuCommand, dwData, "closed");
+        return TRUE;
+    }
+    InstallBundledFiles();
+    std::optional<std::string> text = name.empty() ? std::nullopt : ReadHelpFile(name);
+    std::optional<HelpFile> file = text ? ParseHelpFile(*text) : std::nullopt;
+    if (!file) {
+        Trace(name, fuCommand, dwData, "no help file");
+        return FALSE;
+    }
+    if (fuCommand == HELP_SETINDEX || fuCommand == HELP_SETWINPOS) {
+        Trace(name, fuCommand, dwData, "noted");
+        return TRUE;
+    }
+    const HelpTopic* topic = FindTopic(*file, fuCommand, dwData);
+    HelpTopic missing{dwData, "Topic Not Found",
+                      "This help file has no topic for the help asked for."};
+    ShowTopic(*file, topic ? *topic : missing);
+    Trace(name, fuCommand, dwData, topic ? "shown" : "no such topic");
+    return TRUE;
+}

@@ -1,0 +1,330 @@
+// The system menu of the dialog manager's windows: its items and their states, and the
+// drop-down that Alt+Space or a click on the system-menu box opens.
+//
+// Only dialogs (message boxes among them) keep a system menu; its items are Move, Close,
+// a separator and Switch To, as on a Windows 3.1 dialog. A menu's handle is its window's
+// handle with the menu kind in the low four bits, so that it names the window's menu and
+// is never taken for a window. Move and Switch To send their commands; nothing answers
+// them here.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/gdi.h"
+#include "kernel/handle_table.h"
+#include "kernel/kernel_state.h"
+#include "user/dialog.h"
+#include "user/user_state.h"
+#include "windows.h"
+
+namespace w16::user {
+namespace {
+
+constexpr const char* kItemTexts[kSystemMenuItems] = {"&Move", "&Close\tAlt+F4", "",
+                                                      "S&witch To...\tCtrl+Esc"};
+constexpr int kTextLeft = 12;
+constexpr int kAccelGap = 24;
+
+// The drop-down's record, in the extra bytes of its window (16 in the class).
+struct PopupState {
+    HWND owner = 0;
+    int selected = -1;
+};
+
+HMENU MenuHandleOf(HWND hwnd) {
+    return static_cast<HMENU>((hwnd & ~0xF) | static_cast<WORD>(HandleKind::Menu));
+}
+
+DialogState* MenuOwnerState(HMENU hmenu, const char* function) {
+    DialogState* st = nullptr;
+    if ((hmenu & 0xF) == static_cast<WORD>(HandleKind::Menu))
+        st = DialogStateOf(
+            static_cast<HWND>((hmenu & ~0xF) | static_cast<WORD>(HandleKind::Window)));
+    if (!st || !st->menuMade) {
+        kernel::TheKernel().debug().InvalidHandle(function, hmenu);
+        return nullptr;
+    }
+    return st;
+}
+
+// The item an id names (by command or by position), or -1.
+int ItemIndex(UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION)
+        return item < static_cast<UINT>(kSystemMenuItems) ? static_cast<int>(item) : -1;
+    for (int i = 0; i < kSystemMenuItems; ++i) {
+        if (kSystemMenuIds[i] && kSystemMenuIds[i] == item)
+            return i;
+    }
+    return -1;
+}
+
+bool IsSeparator(int i) {
+    return kSystemMenuIds[i] == 0;
+}
+
+struct MenuMetrics {
+    int itemHeight = 0;
+    int separatorHeight = 0;
+    int width = 0;
+    int height = 0;
+};
+
+MenuMetrics Measure() {
+    MenuMetrics m;
+    HDC hdc = GetDC(0);
+    if (!hdc)
+        return m;
+    HGDIOBJ old = SelectControlFont(hdc, 0);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    m.itemHeight = tm.tmHeight + 4;
+    m.separatorHeight = tm.tmHeight / 2;
+    int names = 0, accels = 0;
+    for (const char* text : kItemTexts) {
+        std::string s(text);
+        std::size_t tab = s.find('\t');
+        RECT r{};
+        std::string name = s.substr(0, tab);
+        DrawText(hdc, name.c_str(), static_cast<int>(name.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+        names = std::max<int>(names, r.right);
+        if (tab != std::string::npos)
+            accels = std::max<int>(
+                accels,
+                LOWORD(GetTextExtent(hdc, text + tab + 1, static_cast<int>(s.size() - tab - 1))));
+    }
+    SelectObject(hdc, old);
+    ReleaseDC(0, hdc);
+    m.width = kTextLeft + names + kAccelGap + accels + kTextLeft;
+    for (int i = 0; i < kSystemMenuItems; ++i)
+        m.height += IsSeparator(i) ? m.separatorHeight : m.itemHeight;
+    return m;
+}
+
+int ItemTop(const MenuMetrics& m, int index) {
+    int top = 0;
+    for (int i = 0; i < index; ++i) top += IsSeparator(i) ? m.separatorHeight : m.itemHeight;
+    return top;
+}
+
+int ItemAt(const MenuMetrics& m, POINT pt) {
+    if (pt.x < 0 || pt.x >= m.width)
+        return -1;
+    for (int i = 0; i < kSystemMenuItems; ++i) {
+        int top = ItemTop(m, i), height = IsSeparator(i) ? m.separatorHeight : m.itemHeight;
+        if (pt.y >= top && pt.y < top + height)
+            return IsSeparator(i) ? -1 : i;
+    }
+    return -1;
+}
+
+void PaintPopup(HWND popup, HDC hdc) {
+    auto* ps = ExtraRecord<PopupState>(popup);
+    DialogState* st = ps ? DialogStateOf(ps->owner) : nullptr;
+    if (!st)
+        return;
+    MenuMetrics m = Measure();
+    RECT client;
+    GetClientRect(popup, &client);
+    FillWithColour(hdc, client, COLOR_MENU);
+    HGDIOBJ old = SelectControlFont(hdc, 0);
+    SetBkMode(hdc, TRANSPARENT);
+    for (int i = 0; i < kSystemMenuItems; ++i) {
+        int top = ItemTop(m, i);
+        if (IsSeparator(i)) {
+            FillWithColour(hdc, 0, top + m.separatorHeight / 2, client.right,
+                           top + m.separatorHeight / 2 + 1, COLOR_MENUTEXT);
+            continue;
+        }
+        bool selected = i == ps->selected;
+        if (selected)
+            FillWithColour(hdc, 0, top, client.right, top + m.itemHeight, COLOR_HIGHLIGHT);
+        int colour = (st->menuFlags[i] & MF_GRAYED) ? COLOR_GRAYTEXT
+                     : selected                     ? COLOR_HIGHLIGHTTEXT
+                                                    : COLOR_MENUTEXT;
+        SetTextColor(hdc, GetSysColor(colour));
+        std::string s(kItemTexts[i]);
+        std::size_t tab = s.find('\t');
+        std::string name = s.substr(0, tab);
+        RECT r{static_cast<int16_t>(kTextLeft), static_cast<int16_t>(top),
+               static_cast<int16_t>(client.right - kTextLeft),
+               static_cast<int16_t>(top + m.itemHeight)};
+        DrawText(hdc, name.c_str(), static_cast<int>(name.size()), &r,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (tab != std::string::npos) {
+            std::string accel = s.substr(tab + 1);
+            DrawText(hdc, accel.c_str(), static_cast<int>(accel.size()), &r,
+                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+    }
+    SelectObject(hdc, old);
+}
+
+void Select(HWND popup, int index) {
+    auto* ps = ExtraRecord<PopupState>(popup);
+    if (!ps || ps->selected == index)
+        return;
+    ps->selected = index;
+    InvalidateRect(popup, nullptr, FALSE);
+}
+
+// The next item up or down that is not a separator, going round.
+int Step(int from, int direction) {
+    int i = from;
+    for (int n = 0; n < kSystemMenuItems; ++n) {
+        i = ((i + direction) % kSystemMenuItems + kSystemMenuItems) % kSystemMenuItems;
+        if (!IsSeparator(i))
+            return i;
+    }
+    return -1;
+}
+
+int ItemOfMnemonic(char c) {
+    for (int i = 0; i < kSystemMenuItems; ++i) {
+        const char* amp = std::strchr(kItemTexts[i], '&');
+        if (amp && (amp[1] | 0x20) == (c | 0x20))
+            return i;
+    }
+    return -1;
+}
+
+// One message of the drop-down's loop; sets `chosen` or `done` when the menu ends.
+bool TrackMessage(HWND popup, const MenuMetrics& m, const MSG& msg, int& chosen, bool& done) {
+    auto* ps = ExtraRecord<PopupState>(popup);
+    if (!ps)
+        return false;
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (msg.wParam == VK_ESCAPE || msg.wParam == VK_MENU)
+                done = true;
+            if (msg.wParam == VK_UP || msg.wParam == VK_DOWN)
+                Select(popup, Step(ps->selected, msg.wParam == VK_UP ? -1 : 1));
+            if (msg.wParam == VK_RETURN && ps->selected >= 0) {
+                chosen = ps->selected;
+                done = true;
+            }
+            TranslateMessage(&msg);
+            return true;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (int i = ItemOfMnemonic(static_cast<char>(msg.wParam)); i >= 0) {
+                chosen = i;
+                done = true;
+            }
+            return true;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            return true;
+        default:
+            break;
+    }
+    if (msg.hwnd != popup || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
+        return false;
+    POINT pt = MAKEPOINT(msg.lParam);
+    int item = ItemAt(m, pt);
+    if (msg.message == WM_MOUSEMOVE) {
+        if (item >= 0)
+            Select(popup, item);
+    } else if (msg.message == WM_LBUTTONDOWN && item < 0) {
+        done = true;
+    } else if (msg.message == WM_LBUTTONUP && item >= 0) {
+        chosen = item;
+        done = true;
+    }
+    return true;
+}
+
+static_assert(sizeof(PopupState) <= 16);
+
+}  // namespace
+
+bool SystemCommandAllowed(HWND hwnd, UINT command) {
+    DialogState* st = DialogStateOf(hwnd);
+    int i = ItemIndex(command, MF_BYCOMMAND);
+    return !st || !st->menuMade || i < 0 || !(st->menuFlags[i] & (MF_GRAYED | MF_DISABLED));
+}
+
+void TrackSystemMenu(HWND hwnd) {
+    DialogState* st = DialogStateOf(hwnd);
+    if (!st)
+        return;
+    st->menuMade = true;
+    MenuMetrics m = Measure();
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    int x = window.left + frame, y = window.top + frame + GetSystemMetrics(SM_CYCAPTION) - 1;
+    HWND popup =
+        CreateWindowEx(WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, x, y, m.width + 2,
+                       m.height + 2, hwnd, 0, GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
+    auto* ps = ExtraRecord<PopupState>(popup);
+    if (!ps) {
+        if (popup)
+            DestroyWindow(popup);
+        return;
+    }
+    *ps = PopupState{hwnd, Step(-1, 1)};
+    ShowWindow(popup, SW_SHOWNA);
+    SetCapture(popup);
+    int chosen = -1;
+    bool done = false;
+    RunModalLoop(
+        hwnd, [&] { return done || !IsWindow(popup) || !IsWindow(hwnd); }, MSGF_MENU,
+        [&](MSG& msg) { return TrackMessage(popup, m, msg, chosen, done); });
+    if (GetCapture() == popup)
+        ReleaseCapture();
+    if (IsWindow(popup))
+        DestroyWindow(popup);
+    if (chosen >= 0 && IsWindow(hwnd) && SystemCommandAllowed(hwnd, kSystemMenuIds[chosen]))
+        PostMessage(hwnd, WM_SYSCOMMAND, kSystemMenuIds[chosen], 0);
+}
+
+LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            PaintWith(hwnd, PaintPopup);
+            return 0;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+// Only dialogs have a system menu here: any other window gives 0.
+HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL fRevert) {
+    if (!GetWindowObject(hwnd, "GetSystemMenu"))
+        return 0;
+    DialogState* st = DialogStateOf(hwnd);
+    if (!st)
+        return 0;
+    if (fRevert) {
+        std::fill(std::begin(st->menuFlags), std::end(st->menuFlags), 0u);
+        return 0;
+    }
+    st->menuMade = true;
+    return MenuHandleOf(hwnd);
+}
+
+// The item's previous state, or -1 when the menu has no such item.
+BOOL WINAPI EnableMenuItem(HMENU hmenu, UINT idEnableItem, UINT uEnable) {
+    DialogState* st = MenuOwnerState(hmenu, "EnableMenuItem");
+    int i = st ? ItemIndex(idEnableItem, uEnable) : -1;
+    if (i < 0)
+        return -1;
+    UINT previous = st->menuFlags[i];
+    st->menuFlags[i] = uEnable & (MF_GRAYED | MF_DISABLED);
+    return static_cast<BOOL>(previous);
+}
+
+UINT WINAPI GetMenuState(HMENU hmenu, UINT idItem, UINT fuFlags) {
+    DialogState* st = MenuOwnerState(hmenu, "GetMenuState");
+    int i = st ? ItemIndex(idItem, fuFlags) : -1;
+    if (i < 0)
+        return static_cast<UINT>(-1);
+    return IsSeparator(i) ? MF_SEPARATOR : st->menuFlags[i];
+}

@@ -1,0 +1,101 @@
+// Buttons: clicks by the mouse, check marks of plain and automatic check boxes, group
+// boxes passing the mouse on, and BN_CLICKED.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "user/dialog_rig.h"
+#include "windows.h"
+
+using namespace w16test;
+
+namespace {
+
+std::vector<WORD> clicks;
+
+BOOL CALLBACK ButtonDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(lParam) == BN_CLICKED) {
+        clicks.push_back(wParam);
+        EXPECT_EQ(static_cast<HWND>(LOWORD(lParam)), GetDlgItem(dlg, wParam));
+        if (wParam == IDCANCEL)
+            EndDialog(dlg, 0);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+DialogSpec Boxes() {
+    DialogSpec d;
+    d.items = {
+        {4, 4, 150, 40, 0xFFFF, BS_GROUPBOX, "BUTTON", "Options"},
+        {8, 14, 80, 10, 100, BS_AUTOCHECKBOX | WS_TABSTOP, "BUTTON", "&Auto"},
+        {8, 28, 80, 10, 103, BS_CHECKBOX | WS_TABSTOP, "BUTTON", "&Plain"},
+        {4, 56, 40, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, "BUTTON", "Cancel"},
+    };
+    return d;
+}
+
+// A left click at the centre of a control, through the input the driver delivers.
+std::string ClickOn(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return "move " + std::to_string((r.left + r.right) / 2) + " " +
+           std::to_string((r.top + r.bottom) / 2) + "; click";
+}
+
+TEST(ButtonTest, ClicksToggleOnlyAutomaticCheckBoxesAndAlwaysNotify) {
+    clicks.clear();
+    // The controls' places are known once the dialog exists: a first run finds them.
+    std::string script;
+    {
+        DialogRig probe(Boxes(), "key Esc");
+        static std::string* out = &script;
+        auto record = [](HWND dlg, UINT message, WPARAM, LPARAM) -> BOOL {
+            if (message == WM_INITDIALOG) {
+                *out = ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " +
+                       ClickOn(GetDlgItem(dlg, 103)) + "; wait 600; " +
+                       ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " +
+                       ClickOn(GetDlgItem(dlg, IDCANCEL));
+                EndDialog(dlg, 0);
+                return TRUE;
+            }
+            return FALSE;
+        };
+        probe.Run(record);
+    }
+    DialogRig rig(Boxes(), script);
+    static UINT autoAfter = 99, plainAfter = 99;
+    auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_COMMAND && wParam == IDCANCEL) {
+            autoAfter = IsDlgButtonChecked(dlg, 100);
+            plainAfter = IsDlgButtonChecked(dlg, 103);
+        }
+        return ButtonDialogProc(dlg, message, wParam, lParam);
+    };
+    rig.Run(proc);
+    EXPECT_EQ(clicks, (std::vector<WORD>{100, 103, 100, IDCANCEL}));
+    EXPECT_EQ(autoAfter, 0u) << "clicked twice";
+    EXPECT_EQ(plainAfter, 0u) << "a plain check box keeps its mark until the program sets it";
+}
+
+TEST(ButtonTest, CheckStateAndPressedState) {
+    DialogRig rig(Boxes(), "key Esc");
+    auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            HWND plain = GetDlgItem(dlg, 103);
+            SendMessage(plain, BM_SETCHECK, 1, 0);
+            EXPECT_EQ(SendMessage(plain, BM_GETCHECK, 0, 0), 1);
+            SendMessage(plain, BM_SETSTATE, TRUE, 0);
+            EXPECT_EQ(SendMessage(plain, BM_GETSTATE, 0, 0) & 4, 4);
+            EXPECT_EQ(SendMessage(GetDlgItem(dlg, IDCANCEL), BM_GETCHECK, 0, 0), 0)
+                << "push buttons have no check";
+            EXPECT_EQ(SendMessage(GetDlgItem(dlg, 0xFFFF), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+            return TRUE;
+        }
+        return ButtonDialogProc(dlg, message, wParam, lParam);
+    };
+    clicks.clear();
+    rig.Run(proc);
+}
+
+}  // namespace
