@@ -1,0 +1,83 @@
+// Pictures of every dialog of the program for people to look at, each taken by a snapshot
+// step of a whole run: the configure dialog, the change-password dialog in both modes, its
+// message boxes and help, the password prompt and the incorrect-password box. They go to
+// <build directory>/pictures/dialog_<name>.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/display.h"
+#include "scenario/scenario.h"
+#include "support/golden.h"
+
+namespace {
+
+using w16test::Outcome;
+using w16test::RunScenario;
+using w16test::Scenario;
+using w16test::TempDir;
+
+struct ShotCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string ini;
+    std::string before;  // input that opens the dialog
+    std::string after;   // input that ends the run
+    bool unreadableHelp = false;
+};
+
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DialogSnapshotTest : public testing::TestWithParam<ShotCase> {};
+
+TEST_P(DialogSnapshotTest, ShowsTheDialog) {
+    const ShotCase& c = GetParam();
+    TempDir windir;
+    if (c.unreadableHelp)
+        w16test::WriteFile(windir.File("control.hlp"), "not a help file\n");
+    const std::string path = w16test::PicturePath(std::string("dialog_") + c.name);
+    Scenario scenario;
+    scenario.args = c.args;
+    scenario.controlIni = c.ini;
+    scenario.input = "wait 200; " + c.before + "; wait 100; snapshot " + path + "; " + c.after;
+    Outcome outcome = RunScenario(scenario, windir);
+    EXPECT_EQ(outcome.errors, "");
+    auto picture = w16::display::ReadPng(path);
+    ASSERT_TRUE(picture) << path;
+    EXPECT_EQ(picture->width, 640);
+}
+
+const std::string kProtected = "[Screen Saver.Grallix]\nPWProtected=1\n";
+const std::string kStored = kProtected + "[ScreenSaver]\nPassword=QQQ\n";
+const std::vector<std::string> kConfigure{"/c"};
+const std::vector<std::string> kSaver{"/s"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogSnapshotTest,
+    testing::Values(
+        ShotCase{"configure", kConfigure, "", "key alt+c; key alt+c", "key Esc"},
+        ShotCase{"configure_protected", kConfigure, kProtected, "key alt+p; key alt+p", "key Esc"},
+        ShotCase{"change_first", kConfigure, kProtected, "key alt+s", "key Esc; key Esc"},
+        ShotCase{"change_first_typed", kConfigure, kProtected, "key alt+s; wait 100; type abc",
+                 "key Esc; key Esc"},
+        ShotCase{"change_stored", kConfigure, kStored, "key alt+s", "key Esc; key Esc"},
+        ShotCase{"change_stored_typed", kConfigure, kStored, "key alt+s; wait 100; type abc",
+                 "key Esc; key Esc"},
+        ShotCase{"message_bad_old_password", kConfigure, kStored,
+                 "key alt+s; wait 100; type abc; key Enter", "key Enter; key Esc; key Esc"},
+        ShotCase{"message_passwords_differ", kConfigure, kProtected,
+                 "key alt+s; wait 100; type abc; key Tab; type abd; key Enter",
+                 "key Enter; key Esc; key Esc"},
+        ShotCase{"message_no_help", kConfigure, kProtected, "key alt+s; wait 100; key alt+h",
+                 "key Enter; key Esc; key Esc", true},
+        ShotCase{"help", kConfigure, kProtected, "key alt+s; wait 100; key alt+h",
+                 "key Esc; key Esc"},
+        ShotCase{"password_prompt", kSaver, kStored, "wait 300; key Space; wait 100; type abc",
+                 "key Esc"},
+        ShotCase{"incorrect_password", kSaver, kStored,
+                 "wait 300; key Space; wait 100; type abc; key Enter", "key Enter"}),
+    [](const testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
