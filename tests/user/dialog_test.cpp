@@ -318,6 +318,31 @@ TEST_F(DialogTest, ItemFunctionsReadAndWriteControls) {
     EXPECT_EQ(GetDialogBaseUnits(), static_cast<DWORD>(MAKELONG(8, 16)));
 }
 
+// The configure dialog's layout in "Helv": check boxes, a group box over its controls.
+TEST_F(DialogTest, SnapshotOfAnOptionsDialog) {
+    DialogSpec d;
+    d.style |= WS_VISIBLE;
+    d.x = 118, d.y = 93, d.cx = 189, d.cy = 79;
+    d.face = "Helv";
+    d.caption = "Options";
+    d.items = {
+        {116, 6, 67, 16, IDOK, BS_DEFPUSHBUTTON | WS_GROUP, "BUTTON", "OK"},
+        {116, 25, 67, 16, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, "BUTTON", "Cancel"},
+        {5, 46, 179, 30, 0xFFFF, BS_GROUPBOX, "BUTTON", "Password Options"},
+        {115, 55, 66, 16, 101, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, "BUTTON",
+         "&Set Password..."},
+        {9, 59, 101, 10, 100, BS_AUTOCHECKBOX | WS_TABSTOP, "BUTTON", "&Password Protected"},
+        {9, 18, 77, 12, 103, BS_CHECKBOX | WS_TABSTOP, "BUTTON", "&Clear Screen First"},
+    };
+    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/dialog_options.png";
+    DialogRig rig(d, "snapshot " + snapshot + "; key Esc");
+    log_.onInit = [](HWND dlg) {
+        CheckDlgButton(dlg, 103, 1);
+        return FALSE;
+    };
+    EXPECT_EQ(rig.Run(TestDialogProc), 20);
+}
+
 TEST_F(DialogTest, SnapshotOfATestDialog) {
     std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/dialog_form.png";
     DialogRig rig(Form(), "key Tab; key Tab; snapshot " + snapshot + "; key Esc");
