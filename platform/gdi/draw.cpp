@@ -49,6 +49,19 @@ class PenPainter {
         back_ = PixelOf(dc, dc.state.bkColour, target_.mono);
         opaqueGaps_ = dc.state.bkMode == OPAQUE;
         rop_ = RopRowOf(TernaryOfRop2(dc.state.rop2));
+        // Points farther off than this from every clip rectangle draw nothing, so a line
+        // running far beyond the target costs a step and a test per point.
+        reach_ = Box{target_.width, target_.height, 0, 0};
+        for (const RECT& clip : target_.clip) {
+            reach_ = Box{std::min<int>(reach_.left, clip.left - width_),
+                         std::min<int>(reach_.top, clip.top - width_),
+                         std::max<int>(reach_.right, clip.right + width_),
+                         std::max<int>(reach_.bottom, clip.bottom + width_)};
+        }
+        reach_.left -= target_.origin.x;
+        reach_.right -= target_.origin.x;
+        reach_.top -= target_.origin.y;
+        reach_.bottom -= target_.origin.y;
     }
 
     ~PenPainter() {
@@ -74,7 +87,9 @@ class PenPainter {
         int sx = x < to.x ? 1 : -1, sy = y < to.y ? 1 : -1;
         int error = dx + dy;
         while (x != to.x || y != to.y) {
-            Point(x, y);
+            bool on = NextDash();
+            if (x >= reach_.left && x < reach_.right && y >= reach_.top && y < reach_.bottom)
+                Point(x, y, on);
             int twice = 2 * error;
             if (twice >= dy) {
                 error += dy;
@@ -88,17 +103,22 @@ class PenPainter {
     }
 
   private:
-    void Point(int x, int y) {
-        bool on = true;
-        if (!dashes_.empty()) {
-            on = (dashIndex_ % 2) == 0;
-            if (++dashRun_ == dashes_[dashIndex_]) {
-                dashRun_ = 0;
-                dashIndex_ = (dashIndex_ + 1) % dashes_.size();
-            }
-            if (!on && !opaqueGaps_)
-                return;
+    // Whether the next point of a styled line is in a dash (true for a solid pen); the
+    // pattern runs on from one line to the next.
+    bool NextDash() {
+        if (dashes_.empty())
+            return true;
+        bool on = (dashIndex_ % 2) == 0;
+        if (++dashRun_ == dashes_[dashIndex_]) {
+            dashRun_ = 0;
+            dashIndex_ = (dashIndex_ + 1) % dashes_.size();
         }
+        return on;
+    }
+
+    void Point(int x, int y, bool on) {
+        if (!on && !opaqueGaps_)
+            return;
         uint32_t colour = on ? pen_ : back_;
         int half = (width_ - 1) / 2;
         Box box = DeviceBox(target_, x - half, y - half, x - half + width_, y - half + width_);
@@ -132,6 +152,7 @@ class PenPainter {
     bool opaqueGaps_ = true;
     RopRow rop_ = nullptr;
     Box bounds_;
+    Box reach_;  // device coordinates
     std::vector<uint32_t> row_;
 };
 
@@ -154,6 +175,17 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& points) {
         top = std::min<int>(top, p.y);
         bottom = std::max<int>(bottom, p.y);
     }
+    // Only the rows that the clip can show are scanned.
+    Target target;
+    if (!TargetOf(dc, target))
+        return;
+    int clipTop = bottom, clipBottom = top;
+    for (const RECT& clip : target.clip) {
+        clipTop = std::min<int>(clipTop, clip.top - target.origin.y);
+        clipBottom = std::max<int>(clipBottom, clip.bottom - target.origin.y);
+    }
+    top = std::max(top, clipTop);
+    bottom = std::min(bottom, clipBottom);
     BYTE rop = TernaryOfRop2(dc.state.rop2);
     std::vector<double> crossings;
     for (int y = top; y < bottom; ++y) {
