@@ -49,6 +49,25 @@ LRESULT CopyText(const Window& w, WPARAM size, LPARAM lParam) {
     return static_cast<LRESULT>(n);
 }
 
+// Alt+Tab and Alt+Esc: the activation goes to the next (or, with Shift, the last) other
+// visible, enabled top-level window; the window left goes to the bottom on the way forward.
+void SwitchWindow(Window& w, bool forward) {
+    HWND from = TopLevelHwnd(w);
+    std::vector<HWND> order = Desktop().children;
+    if (!forward)
+        std::reverse(order.begin(), order.end());
+    for (HWND h : order) {
+        Window* other = PeekWindow(h);
+        if (h == from || !other || !(other->style & WS_VISIBLE) || (other->style & WS_DISABLED))
+            continue;
+        if (!Activate(h, WA_ACTIVE, false))
+            return;
+        if (forward)
+            SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+}
+
 void RedrawCaption(Window& w) {
     if (IsShown(w) && (w.style & WS_CAPTION) == WS_CAPTION)
         DrawFrame(w, w.ncActive);
@@ -101,12 +120,27 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             DestroyWindow(hwnd);
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE)
-                SendMessage(hwnd, WM_CLOSE, 0, 0);
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW:
+                    SwitchWindow(*w, (wParam & 0xFFF0) == SC_NEXTWINDOW);
+                    break;
+                default:
+                    break;
+            }
             return 0;
         case WM_SYSKEYDOWN:
-            if (wParam == VK_F4 && (lParam & kAltDown))
+            if (!(lParam & kAltDown))
+                return 0;
+            if (wParam == VK_F4) {
                 PostMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (wParam == VK_TAB || wParam == VK_ESCAPE) {
+                WPARAM command = IsKeyDown(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW;
+                SendMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, command, 0);
+            }
             return 0;
         case WM_ERASEBKGND: {
             if (!w->cls || !w->cls->background || !wParam)

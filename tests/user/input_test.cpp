@@ -217,6 +217,33 @@ TEST_F(InputTest, AltF4ClosesTheTopLevelWindowOfTheFocus) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+TEST_F(InputTest, AltTabAndAltEscSwitchToTheNextWindowUnlessTheActiveOneRefuses) {
+    HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND b = Make(WS_POPUP | WS_VISIBLE, 60, 0, 50, 50);
+    HWND c = Make(WS_POPUP | WS_VISIBLE, 120, 0, 50, 50);
+    ASSERT_EQ(GetActiveWindow(), c);
+    driver().KeyDown(VK_MENU);
+    driver().Key(VK_TAB);
+    driver().KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetWindow(a, GW_HWNDLAST), c);  // the window left went to the bottom
+    driver().KeyDown(VK_MENU);
+    driver().KeyDown(VK_SHIFT);
+    driver().Key(VK_ESCAPE);
+    driver().KeyUp(VK_SHIFT);
+    driver().KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), c);  // backwards: the bottom one
+    answer = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_NEXTWINDOW)
+            return 0;
+        return std::nullopt;
+    };
+    SendMessage(c, WM_SYSKEYDOWN, VK_TAB, 1 << 29);
+    EXPECT_EQ(GetActiveWindow(), c);
+}
+
 TEST_F(InputTest, TheWaitPresentsMovesTheClockAndEndsWhenTheDriverHasNothingLeft) {
     Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     Pump();
