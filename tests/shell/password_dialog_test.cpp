@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/kernel_state.h"
+#include "saver/cc.h"
+#include "shell/globals.h"
 #include "shell/password.h"
+#include "shell/skeleton.h"
 #include "support/fake_driver.h"
 #include "support/test_system.h"
 #include "system.h"
@@ -27,6 +31,9 @@ class ProgramDialogTest : public testing::Test {
         instance_ = w16::kernel::TheKernel().modules().Load(w16ApplicationModule);
     }
     ~ProgramDialogTest() override { system_->SkipExitReport(); }
+
+    HINSTANCE instance() const { return instance_; }
+    w16test::FakeDriver& driver() { return *driver_; }
 
     // Opens dialog `id` with a procedure that measures every control's text at
     // WM_INITDIALOG and ends the dialog at once.
@@ -112,6 +119,109 @@ struct CommandCase {
     BOOL promptRefuses;  // while no incorrect-password box runs
     BOOL boxRefuses;
 };
+
+// The program's own dialog procedures, opened in-process: a timer inspects the dialog
+// once it runs, then Esc ends it.
+class OpenDialogTest : public ProgramDialogTest {
+  protected:
+    OpenDialogTest() {
+        lstrcpy(szName, "Grallix");
+        lstrcpy(szAppName, "Screen Saver.Grallix");
+        lstrcpy(szIsPassword, "PWProtected");
+        lstrcpy(szIniFile, "control.ini");
+        lstrcpy(szScreenSaver, "ScreenSaver");
+        lstrcpy(szPassword, "Password");
+        lstrcpy(szHelpFile, "control.hlp");
+        hMainInstance = instance();
+    }
+
+    // Runs dialog `id` with `proc`; `inspect` sees the active dialog 100 ms after it opened.
+    int Inspect(WORD id, DLGPROC proc, std::function<void(HWND)> inspect) {
+        inspect_ = std::move(inspect);
+        current_ = this;
+        driver().Key(VK_ESCAPE, GetTickCount() + 200);
+        SetTimer(0, 0, 100, InspectTimer);
+        int result = DialogBox(instance(), MAKEINTRESOURCE(id), 0, proc);
+        current_ = nullptr;
+        return result;
+    }
+
+    bool inspected = false;
+
+  private:
+    static LRESULT CALLBACK InspectTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
+        KillTimer(hWnd, idTimer);
+        current_->inspected = true;
+        current_->inspect_(GetActiveWindow());
+        return 0;
+    }
+    std::function<void(HWND)> inspect_;
+    static inline OpenDialogTest* current_ = nullptr;
+};
+
+TEST_F(OpenDialogTest, PromptOpensCentredUnderTheDisplayNameWithCloseGreyed) {
+    int result = Inspect(IDD_GETPASSWORD, DlgGetPassword, [](HWND hDlg) {
+        RECT rc;
+        GetWindowRect(hDlg, &rc);
+        EXPECT_EQ(rc.left, 640 / 2 - (rc.right - rc.left) / 2);
+        EXPECT_EQ(rc.top, 480 / 2 - (rc.bottom - rc.top) / 2);
+        char caption[64] = {};
+        GetWindowText(hDlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Grallix");
+        EXPECT_TRUE(GetMenuState(GetSystemMenu(hDlg, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TYPEDPW);
+        EXPECT_NE(SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0), 0);
+        EXPECT_EQ(LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)), IDOK);
+    });
+    EXPECT_TRUE(inspected);
+    EXPECT_EQ(result, 0) << "Esc refuses";
+}
+
+struct ModeCase {
+    const char* stored;  // the Password value in control.ini, or null for none
+    BOOL oldOpen;        // the old field and its label
+    BOOL newOpen;        // the new and retyped fields and their labels
+    BOOL okEnabled;
+    WORD defaultId;
+    int focusId;
+};
+
+TEST_F(OpenDialogTest, ChangePasswordOpensInTheModeOfTheStoredPassword) {
+    const ModeCase cases[] = {
+        {nullptr, FALSE, TRUE, FALSE, IDCANCEL, IDC_NEWPW},
+        {"", FALSE, TRUE, FALSE, IDCANCEL, IDC_NEWPW},
+        {"QQQ", TRUE, FALSE, TRUE, IDOK, IDC_OLDPW},
+    };
+    for (const ModeCase& c : cases) {
+        WritePrivateProfileString("ScreenSaver", "Password", c.stored, "control.ini");
+        int result = Inspect(IDD_CHANGEPASSWORD, DlgChangePassword, [&](HWND hDlg) {
+            for (int id : {IDC_OLDPW, IDC_OLDPWLABEL})
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, id)), c.oldOpen) << id;
+            for (int id : {IDC_NEWPW, IDC_NEWPWLABEL, IDC_RETYPEPW, IDC_RETYPEPWLABEL})
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, id)), c.newOpen) << id;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, IDOK)), c.okEnabled);
+            EXPECT_EQ(LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)), c.defaultId);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusId);
+        });
+        EXPECT_EQ(result, 0) << "Cancel";
+    }
+}
+
+// A prompt that cannot be made (here: a module without its template) is a refusal.
+TEST_F(OpenDialogTest, PromptThatCannotBeShownRefusesTheClose) {
+    static const w16::kernel::ModuleImage kBare{"BARE", "no dialogs", 0, 0, 0x030A, {}, {}};
+    HINSTANCE hBare = w16::kernel::TheKernel().modules().Load(kBare);
+    WritePrivateProfileString("Screen Saver.Grallix", "PWProtected", "1", "control.ini");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = hBare;
+    wc.lpszClassName = "Bare";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND hWnd = CreateWindow("Bare", "", WS_POPUP, 0, 0, 10, 10, 0, 0, hBare, nullptr);
+    ASSERT_NE(hWnd, 0);
+    EXPECT_EQ(fnGetPassword(hWnd), 0);
+    DestroyWindow(hWnd);
+}
 
 // Refused commands give non-zero; the rest go to the dialog manager (FALSE). The commands
 // are compared whole, so a command with low bits set is not refused.
