@@ -8,6 +8,7 @@
 
 #include "kernel/kernel_state.h"
 #include "scenario/scenario.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -189,6 +190,46 @@ TEST(PenExtensionTest, WithoutOneNothingIsLookedUp) {
     Outcome outcome = RunScenario(scenario, windir);
     EXPECT_EQ(outcome.exitCode, 0);
     ExpectCleanRun(outcome);  // a lookup in module 0 would be reported
+}
+
+// The texts the run loaded, as WINMAIN left them, one a line.
+std::string textLog;
+
+int PASCAL WinMainRecordingTexts(HINSTANCE hInstance, HINSTANCE hPrev, LPSTR lpszCmdLine,
+                                 int cmdShow) {
+    int result = WINMAIN(hInstance, hPrev, lpszCmdLine, cmdShow);
+    std::string texts;
+    for (LPCSTR text :
+         {szAppName, szIsPassword, szIniFile, szScreenSaver, szPassword, szDifferentPW, szChangePW,
+          szBadOldPW, szHelpFile, szNoHelpMemory, szName}) {
+        texts += std::string(text) + "|";
+    }
+    w16test::WriteFile(textLog, texts);
+    return result;
+}
+
+TEST(SaverTextsTest, BothModesLoadEveryTextWhole) {
+    const std::string expected =
+        "Screen Saver.Grallix|PWProtected|control.ini|ScreenSaver|Password|"
+        "The values for New Password and Retype New Password do not match.\n\nTry again.|"
+        "Change Password|"
+        "The value for Old Password is not correct.\n\nCheck your screen-saver password, and "
+        "then try again.|"
+        "control.hlp|"
+        "Not enough memory to start Help.\n\nQuit one or more applications to increase "
+        "available memory, and then try again.|"
+        "Grallix|";
+    for (const char* mode : {"/s", "/c"}) {
+        TempDir windir;
+        textLog = windir.File("texts.txt");
+        Scenario scenario;
+        scenario.args = {mode};
+        scenario.input = "wait 100; key Esc";
+        scenario.winMain = WinMainRecordingTexts;
+        Outcome outcome = RunScenario(scenario, windir);
+        EXPECT_EQ(w16test::ReadFile(textLog), expected) << mode;
+        ExpectCleanRun(outcome);
+    }
 }
 
 }  // namespace
