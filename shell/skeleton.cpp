@@ -16,14 +16,15 @@ static BOOL fMousePosKnown;  // ptMouseStart holds a captured position
 static POINT ptMouseStart;   // where the cursor was first seen, in screen coordinates
 static BOOL fClosePending;   // a close request is being decided or has been granted
 
-static LPCSTR aszSaverSwitch[] = {"/s", "-s", "s"};
-static LPCSTR aszConfigureSwitch[] = {"/c", "-c", "c"};
+#define NUMSWITCHFORMS 3
+static LPCSTR aszSaverSwitch[NUMSWITCHFORMS] = {"/s", "-s", "s"};
+static LPCSTR aszConfigureSwitch[NUMSWITCHFORMS] = {"/c", "-c", "c"};
 
 // Non-zero when the whole command line is one of the three forms of a switch.
 static BOOL IsSwitch(LPCSTR lpszCmdLine, LPCSTR FAR* lpaszSwitch) {
     int i;
 
-    for (i = 0; i < 3; i++) {
+    for (i = 0; i < NUMSWITCHFORMS; i++) {
         if (lstrcmpi(lpszCmdLine, lpaszSwitch[i]) == 0)
             return TRUE;
     }
@@ -31,7 +32,7 @@ static BOOL IsSwitch(LPCSTR lpszCmdLine, LPCSTR FAR* lpaszSwitch) {
 }
 
 // Calls the pen extension's registration when the extension is installed.
-static void RegisterPenApp(FARPROC lpfnRegisterPenApp, BOOL fRegister) {
+static void CallRegisterPenApp(FARPROC lpfnRegisterPenApp, BOOL fRegister) {
     if (lpfnRegisterPenApp) {
         ((REGISTERPENAPPPROC)(void (*)(void))lpfnRegisterPenApp)(RPA_DEFAULT, fRegister);
     }
@@ -62,7 +63,7 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLi
     hPenWindows = (HMODULE)GetSystemMetrics(SM_PENWINDOWS);
     if (hPenWindows)
         lpfnRegisterPenApp = GetProcAddress(hPenWindows, "RegisterPenApp");
-    RegisterPenApp(lpfnRegisterPenApp, TRUE);
+    CallRegisterPenApp(lpfnRegisterPenApp, TRUE);
 
     LoadString(hInstance, IDS_APPNAME, szAppName, CCH_APPNAME);
     MyHelpMessage = RegisterWindowMessage(szAppName);
@@ -77,7 +78,7 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLi
         nResult = DoConfigureDialog(hInstance, IsSwitch(lpszCmdLine, aszConfigureSwitch));
     }
 
-    RegisterPenApp(lpfnRegisterPenApp, FALSE);
+    CallRegisterPenApp(lpfnRegisterPenApp, FALSE);
     if (MyHelpMessage) {
         UnhookWindowsHook(WH_MSGFILTER, (HOOKPROC)fpMessageFilter);
         FreeProcInstance(fpMessageFilter);
