@@ -249,3 +249,58 @@ TEST_F(WindowTest, PointQueriesPassOverHiddenAndDisabledChildren) {
 
 }  // namespace
 }  // namespace w16test
+
+namespace w16test {
+namespace {
+
+// Handles that are no window, null records and integer names give the failure result and
+// touch nothing.
+TEST_F(WindowTest, BadHandlesAndPointersGiveFailureResults) {
+    for (HWND h : {HWND{0x7FF6}, HWND{0x0014}}) {
+        RECT r{1, 2, 3, 4};
+        EXPECT_FALSE(DestroyWindow(h));
+        EXPECT_FALSE(IsWindowVisible(h));
+        EXPECT_EQ(SetFocus(h), 0);
+        EXPECT_FALSE(SetWindowPos(h, 0, 0, 0, 1, 1, 0));
+        GetClientRect(h, &r);
+        EXPECT_EQ(r.right, 0);
+        EXPECT_EQ(SetTimer(h, 1, 10, nullptr), 0u);
+        EXPECT_EQ(GetDC(h), 0);
+        EXPECT_EQ(GetWindowLong(h, GWL_STYLE), 0);
+    }
+    // The desktop is a window, but not one a task may move, show, activate or destroy.
+    HWND desktop = GetDesktopWindow();
+    EXPECT_FALSE(DestroyWindow(desktop));
+    EXPECT_EQ(SetFocus(desktop), 0);
+    EXPECT_EQ(SetActiveWindow(desktop), 0);
+    EXPECT_FALSE(SetWindowPos(desktop, 0, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(ShowWindow(desktop, SW_HIDE));
+    EXPECT_TRUE(IsWindowVisible(desktop));
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    EXPECT_EQ(BeginPaint(hwnd, nullptr), 0);
+    EXPECT_EQ(GetWindowText(hwnd, nullptr, 10), 0);
+    EXPECT_EQ(GetWindowLong(hwnd, 0), 0);  // no extra bytes
+    EXPECT_EQ(SetWindowWord(hwnd, 100, 1), 0);
+    EXPECT_EQ(CreateWindow(nullptr, "", WS_POPUP, 0, 0, 1, 1, 0, 0, kInstance, nullptr), 0);
+    EXPECT_EQ(CreateWindow(MAKEINTATOM(0x1234), "", WS_POPUP, 0, 0, 1, 1, 0, 0, kInstance, nullptr),
+              0);
+    EXPECT_EQ(CreateWindow(kClass, "", WS_CHILD, 0, 0, 1, 1, 0, 0, kInstance, nullptr), 0);
+    EXPECT_EQ(FindWindow(MAKEINTATOM(0x1234), nullptr), 0);
+    EXPECT_EQ(RegisterClass(nullptr), 0);
+    WNDCLASS noName{};
+    noName.lpfnWndProc = LogProc;
+    EXPECT_EQ(RegisterClass(&noName), 0);
+    EXPECT_FALSE(GetMessage(nullptr, 0, 0, 0));
+    EXPECT_EQ(DispatchMessage(nullptr), 0);
+    EXPECT_FALSE(CallMsgFilter(nullptr, 0));
+    EXPECT_EQ(DefHookProc(0, 0, 0, nullptr), 0);
+    EXPECT_EQ(SetWindowsHook(99, nullptr), nullptr);
+    EXPECT_EQ(CallWindowProc(nullptr, hwnd, WM_USER, 0, 0), 0);
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCE(5)));
+    EXPECT_EQ(GetWindowTextLength(hwnd), 0);
+    EXPECT_EQ(GetSysColor(99), 0u);
+    EXPECT_EQ(GetSystemMetrics(-3), 0);
+}
+
+}  // namespace
+}  // namespace w16test
