@@ -154,6 +154,8 @@ bool RunBlit(const Blit& blit) {
     RopRow rop = RopRowOf(blit.rop);
     bool usesPattern = RopUsesPattern(blit.rop);
     RowSource* source = RopUsesSource(blit.rop) ? blit.source : nullptr;
+    if (RopUsesSource(blit.rop) && !source)
+        return false;
     uint32_t pattern[64];
     bool solid = true;
     if (usesPattern && !BrushPattern(blit.dest, target.mono, pattern, solid))
