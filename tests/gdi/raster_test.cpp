@@ -197,7 +197,21 @@ TEST_F(RasterTest, WindowContextDrawsOnlyInsideItsVisibleRectanglesAndMarksThemD
     // Device (5, 5) is screen (105, 55).
     EXPECT_EQ(GetPixel(window, 5, 5), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(window, 45, 5), CLR_INVALID);  // between the two pieces
+    // The window moves: the same context draws at its new place, clipped anew.
+    EXPECT_TRUE(w16::gdi::UpdateWindowDC(window, POINT{300, 200}, {RECT{300, 200, 305, 203}}));
+    SelectObject(window, GetStockObject(WHITE_BRUSH));
+    PatBlt(window, 0, 0, 50, 50, PATCOPY);
+    EXPECT_EQ(screen.Row(202)[304], 0xFFFFFFu);
+    EXPECT_EQ(screen.Row(203)[304], 0xC0C0C0u);
+    EXPECT_EQ(screen.Row(55)[105], 0u);  // the old place keeps what it was given
+    EXPECT_TRUE(w16::gdi::IsWindowDC(window));
+    HDC memory = CreateCompatibleDC(window);
+    EXPECT_FALSE(w16::gdi::IsWindowDC(memory));
+    EXPECT_FALSE(w16::gdi::UpdateWindowDC(memory, POINT{0, 0}, {}));
+    EXPECT_FALSE(w16::gdi::DestroyWindowDC(memory));
+    DeleteDC(memory);
     EXPECT_TRUE(w16::gdi::DestroyWindowDC(window));
+    EXPECT_FALSE(w16::gdi::IsWindowDC(window));
 }
 
 TEST_F(RasterTest, CopiesWithinOneBitmapWhereSourceAndDestinationOverlap) {
