@@ -5,25 +5,16 @@
 
 #include <string>
 
-#include "scenario/scenario.h"
+#include "scenario/password_scenario.h"
 
 namespace {
 
 using w16test::CountLines;
 using w16test::Outcome;
-using w16test::RunScenario;
-using w16test::Scenario;
+using w16test::RunConfigure;
 using w16test::TempDir;
 
 constexpr int kConfigureClosed = 1;
-
-Outcome RunConfigure(const std::string& input, const TempDir& windir, const std::string& ini = "") {
-    Scenario scenario;
-    scenario.args = {"/c"};
-    scenario.controlIni = ini;
-    scenario.input = "wait 200; " + input + "; wait 100";
-    return RunScenario(scenario, windir);
-}
 
 int ChangeDialogs(const Outcome& outcome) {
     return CountLines(outcome.trace, "dialog created \"Change Password\"");

@@ -8,33 +8,18 @@
 #include <sstream>
 #include <string>
 
-#include "scenario/scenario.h"
-#include "shell/password.h"
+#include "scenario/password_scenario.h"
 
 namespace {
 
 using w16test::CountLines;
 using w16test::Outcome;
-using w16test::RunScenario;
-using w16test::Scenario;
+using w16test::ProtectedIni;
+using w16test::RunConfigure;
+using w16test::Scrambled;
 using w16test::TempDir;
 
 constexpr int kConfigureClosed = 1;  // the configure dialog ended
-
-std::string Scrambled(const std::string& typed) {
-    char buffer[64] = {};
-    typed.copy(buffer, sizeof buffer - 1);
-    ConvertString(buffer);
-    return buffer;
-}
-
-// control.ini with protection on, and with a stored password when one is given.
-std::string ProtectedIni(std::optional<std::string> password) {
-    std::string ini = "[Screen Saver.Grallix]\nPWProtected=1\n";
-    if (password)
-        ini += "[ScreenSaver]\nPassword=" + Scrambled(*password) + "\n";
-    return ini;
-}
 
 // The value of the stored password as the file holds it; none when the key is missing.
 std::optional<std::string> StoredPassword(const std::string& ini) {
@@ -52,11 +37,7 @@ std::optional<std::string> StoredPassword(const std::string& ini) {
 // "Set Password..." opens the dialog; `input` runs in it; a last Esc then closes the
 // configure dialog, which ends the run with 1 only when the change dialog has closed.
 Outcome RunChange(const std::string& input, const TempDir& windir, const std::string& ini) {
-    Scenario scenario;
-    scenario.args = {"/c"};
-    scenario.controlIni = ini;
-    scenario.input = "wait 200; key alt+s; wait 100; " + input + "; wait 100; key Esc; wait 100";
-    return RunScenario(scenario, windir);
+    return RunConfigure("key alt+s; wait 100; " + input + "; wait 100; key Esc", windir, ini);
 }
 
 struct ChangeCase {

@@ -5,29 +5,24 @@
 
 #include <string>
 
-#include "scenario/scenario.h"
+#include "scenario/password_scenario.h"
 
 namespace {
 
 using w16test::CountLines;
 using w16test::Outcome;
-using w16test::RunScenario;
-using w16test::Scenario;
+using w16test::ProtectedIni;
+using w16test::RunConfigure;
 using w16test::TempDir;
 
 constexpr int kConfigureClosed = 1;
 const std::string kShown = "help control.hlp HELP_CONTEXT 9000: shown";
 const std::string kQuit = "help control.hlp HELP_QUIT";
 
-// The configure dialog with protection on; `input` follows its opening, and a last Esc
-// closes it.
+// The configure dialog; `input` follows its opening, and a last Esc closes it.
 Outcome RunHelp(const std::string& input, const TempDir& windir,
-                const std::string& ini = "[Screen Saver.Grallix]\nPWProtected=1\n") {
-    Scenario scenario;
-    scenario.args = {"/c"};
-    scenario.controlIni = ini;
-    scenario.input = "wait 200; " + input + "; wait 100; key Esc; wait 100";
-    return RunScenario(scenario, windir);
+                const std::string& ini = ProtectedIni(std::nullopt)) {
+    return RunConfigure(input + "; wait 100; key Esc", windir, ini);
 }
 
 struct HelpCase {
@@ -54,7 +49,7 @@ TEST_P(ChangePasswordHelpTest, OpensTheTopicAndQuitsItWithTheDialog) {
     EXPECT_EQ(outcome.errors, "");
 }
 
-const std::string kProtected = "[Screen Saver.Grallix]\nPWProtected=1\n";
+const std::string kProtected = ProtectedIni(std::nullopt);
 const std::string kStored = kProtected + "[ScreenSaver]\nPassword=QQQ\n";
 
 INSTANTIATE_TEST_SUITE_P(

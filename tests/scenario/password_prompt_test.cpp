@@ -8,13 +8,13 @@
 
 #include "display/display.h"
 #include "support/golden.h"
-#include "scenario/scenario.h"
-#include "shell/password.h"
+#include "scenario/password_scenario.h"
 
 namespace {
 
 using w16test::CountLines;
 using w16test::Outcome;
+using w16test::ProtectedIni;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
@@ -22,26 +22,12 @@ using w16test::TempDir;
 constexpr int kClosed = 0;          // the saver ended
 constexpr int kStillRunning = 124;  // the script was used up with the saver still running
 
-std::string Scrambled(const std::string& typed) {
-    char buffer[64] = {};
-    typed.copy(buffer, sizeof buffer - 1);
-    ConvertString(buffer);
-    return buffer;
-}
-
-std::string ProtectedIni(const std::string* password) {
-    std::string ini = "[Screen Saver.Grallix]\nPWProtected=1\n";
-    if (password)
-        ini += "[ScreenSaver]\nPassword=" + Scrambled(*password) + "\n";
-    return ini;
-}
-
 const std::string kSecret = "Walk9";
 
 // A protected saver with the password kSecret; `input` follows 300 ms of the walk and a
 // key press that opens the prompt.
 Outcome RunPrompt(const std::string& input, const TempDir& windir,
-                  const std::string& controlIni = ProtectedIni(&kSecret)) {
+                  const std::string& controlIni = ProtectedIni(kSecret)) {
     Scenario scenario;
     scenario.controlIni = controlIni;
     scenario.input = "wait 300; key Space; wait 100; " + input + "; wait 300";
@@ -84,32 +70,32 @@ const std::string kEmpty = "";
 INSTANTIATE_TEST_SUITE_P(
     Entries, PasswordPromptTest,
     testing::Values(
-        PromptCase{"Right", ProtectedIni(&kSecret), "type Walk9; key Enter", kClosed},
-        PromptCase{"RightByOKButton", ProtectedIni(&kSecret), "type Walk9; key Tab; key Space",
+        PromptCase{"Right", ProtectedIni(kSecret), "type Walk9; key Enter", kClosed},
+        PromptCase{"RightByOKButton", ProtectedIni(kSecret), "type Walk9; key Tab; key Space",
                    kClosed},
-        PromptCase{"OtherLetterCase", ProtectedIni(&kSecret), "type wALK9; key Enter", kClosed},
-        PromptCase{"Wrong", ProtectedIni(&kSecret), "type Walk8; key Enter; wait 100; key Enter",
+        PromptCase{"OtherLetterCase", ProtectedIni(kSecret), "type wALK9; key Enter", kClosed},
+        PromptCase{"Wrong", ProtectedIni(kSecret), "type Walk8; key Enter; wait 100; key Enter",
                    kStillRunning},
-        PromptCase{"Prefix", ProtectedIni(&kSecret), "type Walk; key Enter; wait 100; key Enter",
+        PromptCase{"Prefix", ProtectedIni(kSecret), "type Walk; key Enter; wait 100; key Enter",
                    kStillRunning},
-        PromptCase{"Longer", ProtectedIni(&kSecret), "type Walk99; key Enter; wait 100; key Enter",
+        PromptCase{"Longer", ProtectedIni(kSecret), "type Walk99; key Enter; wait 100; key Enter",
                    kStillRunning},
-        PromptCase{"EmptyForAStoredOne", ProtectedIni(&kSecret), "key Enter; wait 100; key Enter",
+        PromptCase{"EmptyForAStoredOne", ProtectedIni(kSecret), "key Enter; wait 100; key Enter",
                    kStillRunning},
-        PromptCase{"Cancel", ProtectedIni(&kSecret), "type Walk9; key Tab; key Tab; key Space",
+        PromptCase{"Cancel", ProtectedIni(kSecret), "type Walk9; key Tab; key Tab; key Space",
                    kStillRunning},
-        PromptCase{"Esc", ProtectedIni(&kSecret), "type Walk9; key Esc", kStillRunning},
+        PromptCase{"Esc", ProtectedIni(kSecret), "type Walk9; key Esc", kStillRunning},
         // Protection on with no password stored, or an empty one: only an empty entry passes.
-        PromptCase{"NoneStoredEmptyEntry", ProtectedIni(nullptr), "key Enter", kClosed},
-        PromptCase{"NoneStoredAnyEntry", ProtectedIni(nullptr),
+        PromptCase{"NoneStoredEmptyEntry", ProtectedIni(std::nullopt), "key Enter", kClosed},
+        PromptCase{"NoneStoredAnyEntry", ProtectedIni(std::nullopt),
                    "type a; key Enter; wait 100; key Enter", kStillRunning},
-        PromptCase{"EmptyStoredEmptyEntry", ProtectedIni(&kEmpty), "key Enter", kClosed},
+        PromptCase{"EmptyStoredEmptyEntry", ProtectedIni(kEmpty), "key Enter", kClosed},
         // The field takes 20 characters: the rest of a longer entry is not typed.
-        PromptCase{"TwentyCharacters", ProtectedIni(&kTwenty),
+        PromptCase{"TwentyCharacters", ProtectedIni(kTwenty),
                    "type abcdefghijklmnopqrst; key Enter", kClosed},
-        PromptCase{"BeyondTwentyIsNotTyped", ProtectedIni(&kTwenty),
+        PromptCase{"BeyondTwentyIsNotTyped", ProtectedIni(kTwenty),
                    "type abcdefghijklmnopqrstuvwxyz; key Enter", kClosed},
-        PromptCase{"NineteenOfTwenty", ProtectedIni(&kTwenty),
+        PromptCase{"NineteenOfTwenty", ProtectedIni(kTwenty),
                    "type abcdefghijklmnopqrs; key Enter; wait 100; key Enter", kStillRunning}),
     [](const testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
 
@@ -179,13 +165,6 @@ TEST(PasswordPromptRunTest, InputBehindAnOpenPromptStartsNoSecondOne) {
     Outcome outcome = RunPrompt("move 10 10; move 600 450; click; rclick; wait 100", windir);
     EXPECT_EQ(outcome.exitCode, kStillRunning);
     EXPECT_EQ(Prompts(outcome), 1) << outcome.trace;
-}
-
-TEST(PasswordPromptRunTest, StoredPasswordIsReadAtEveryOK) {
-    // Without the file's password the prompt falls back to the empty one.
-    TempDir windir;
-    Outcome outcome = RunPrompt("key Enter", windir, "[Screen Saver.Grallix]\nPWProtected=1\n");
-    EXPECT_EQ(outcome.exitCode, kClosed);
 }
 
 TEST(PasswordPromptRunTest, ProtectionOffClosesWithoutAPrompt) {

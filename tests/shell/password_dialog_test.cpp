@@ -135,11 +135,14 @@ class OpenDialogTest : public ProgramDialogTest {
         hMainInstance = instance();
     }
 
-    // Runs dialog `id` with `proc`; `inspect` sees the active dialog 100 ms after it opened.
-    int Inspect(WORD id, DLGPROC proc, std::function<void(HWND)> inspect) {
+    // Runs dialog `id` with `proc`; `inspect` sees the active dialog 100 ms after it opened,
+    // and the keys (Esc unless others are given) come 100 ms later, one a millisecond.
+    int Inspect(WORD id, DLGPROC proc, std::function<void(HWND)> inspect,
+                std::vector<WORD> keys = {VK_ESCAPE}) {
         inspect_ = std::move(inspect);
         current_ = this;
-        driver().Key(VK_ESCAPE, GetTickCount() + 200);
+        DWORD at = GetTickCount() + 200;
+        for (WORD key : keys) driver().Key(key, at++);
         SetTimer(0, 0, 100, InspectTimer);
         int result = DialogBox(instance(), MAKEINTRESOURCE(id), 0, proc);
         current_ = nullptr;
@@ -175,6 +178,20 @@ TEST_F(OpenDialogTest, PromptOpensCentredUnderTheDisplayNameWithCloseGreyed) {
     });
     EXPECT_TRUE(inspected);
     EXPECT_EQ(result, 0) << "Esc refuses";
+}
+
+// The stored password is read at OK, not when the prompt opens.
+TEST_F(OpenDialogTest, PromptComparesThePasswordStoredAtOK) {
+    WritePrivateProfileString("ScreenSaver", "Password", "QQQ", "control.ini");
+    int result =
+        Inspect(IDD_GETPASSWORD, DlgGetPassword,
+                [](HWND) {
+                    char szNew[] = "new";
+                    ConvertString(szNew);
+                    WritePrivateProfileString("ScreenSaver", "Password", szNew, "control.ini");
+                },
+                {'N', 'E', 'W', VK_RETURN});
+    EXPECT_EQ(result, 1);
 }
 
 struct ModeCase {
