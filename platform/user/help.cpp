@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +23,15 @@ constexpr std::size_t kMaxHelpFile = 1 << 20;
 constexpr WORD kTitleId = 1;
 constexpr WORD kBodyId = 2;
 constexpr int kPad = 8;
+constexpr int kTitleHeight = 32;  // the title's row, its padding included
+constexpr int kLine = 13;         // one line of the text, for the arrow keys
 
-// The help window's fonts, in its extra bytes (8 in the class).
+// The help window's fonts and how far its text is scrolled, in its extra bytes (8 in
+// the class).
 struct HelpWindowState {
     HFONT titleFont = 0;
     HFONT bodyFont = 0;
+    int16_t scroll = 0;  // pixels of the text above the window's top
 };
 static_assert(sizeof(HelpWindowState) <= 8);
 
@@ -145,13 +150,68 @@ HFONT HelpFont(int height, int weight) {
                       "MS Sans Serif");
 }
 
+// The height the body's text needs at a width, drawn as its static control draws it.
+int TextHeight(HWND body, int width) {
+    char text[4096];
+    GetWindowText(body, text, sizeof text);
+    HDC hdc = GetDC(body);
+    if (!hdc)
+        return 0;
+    HGDIOBJ old = SelectObject(hdc, static_cast<HFONT>(SendMessage(body, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, static_cast<int16_t>(width), 0};
+    DrawText(hdc, text, -1, &r, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_LEFT | DT_CALCRECT);
+    SelectObject(hdc, old);
+    ReleaseDC(body, hdc);
+    return r.bottom;
+}
+
+// The title on top, the text below it, moved up by the scroll, which stays within what
+// the text needs.
 void LayOut(HWND hwnd) {
+    auto* st = ExtraRecord<HelpWindowState>(hwnd);
+    if (!st)
+        return;
     RECT r;
     GetClientRect(hwnd, &r);
     int width = std::max(0, r.right - 2 * kPad);
-    MoveWindow(GetDlgItem(hwnd, kTitleId), kPad, kPad, width, 24, TRUE);
-    MoveWindow(GetDlgItem(hwnd, kBodyId), kPad, kPad + 32, width,
-               std::max(0, r.bottom - 2 * kPad - 32), TRUE);
+    int top = kPad + kTitleHeight, room = std::max(0, r.bottom - top - kPad);
+    HWND body = GetDlgItem(hwnd, kBodyId);
+    int needed = TextHeight(body, width);
+    st->scroll = static_cast<int16_t>(std::clamp<int>(st->scroll, 0, std::max(0, needed - room)));
+    MoveWindow(GetDlgItem(hwnd, kTitleId), kPad, kPad, width, kTitleHeight - kPad, TRUE);
+    MoveWindow(body, kPad, top - st->scroll, width, std::max(needed, room), TRUE);
+}
+
+void Scroll(HWND hwnd, WPARAM key) {
+    auto* st = ExtraRecord<HelpWindowState>(hwnd);
+    if (!st)
+        return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int page = std::max(kLine, r.bottom - kTitleHeight - 2 * kPad - kLine);
+    switch (key) {
+        case VK_UP:
+            st->scroll = static_cast<int16_t>(st->scroll - kLine);
+            break;
+        case VK_DOWN:
+            st->scroll = static_cast<int16_t>(st->scroll + kLine);
+            break;
+        case VK_PRIOR:
+            st->scroll = static_cast<int16_t>(st->scroll - page);
+            break;
+        case VK_NEXT:
+            st->scroll = static_cast<int16_t>(st->scroll + page);
+            break;
+        case VK_HOME:
+            st->scroll = 0;
+            break;
+        case VK_END:
+            st->scroll = 0x7FFF;
+            break;
+        default:
+            return;
+    }
+    LayOut(hwnd);
 }
 
 HWND HelpWindow() {
@@ -162,15 +222,19 @@ void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
     HWND hwnd = HelpWindow();
     if (!hwnd) {
         const SIZE screen = TheUser().screen;
+        int width = screen.cx * 5 / 8, height = screen.cy * 15 / 16;
         hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW,
-                              screen.cx * 3 / 8, screen.cy / 16, screen.cx * 9 / 16,
-                              screen.cy * 3 / 4, 0, 0, 0, nullptr);
+                              screen.cx - width - kPad, screen.cy / 32, width, height, 0, 0, 0,
+                              nullptr);
         if (!hwnd)
             return;
     }
     SetWindowText(hwnd, file.title.c_str());
     SetDlgItemText(hwnd, kTitleId, topic.title.c_str());
     SetDlgItemText(hwnd, kBodyId, topic.text.c_str());
+    if (auto* st = ExtraRecord<HelpWindowState>(hwnd))
+        st->scroll = 0;
+    LayOut(hwnd);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
@@ -231,7 +295,7 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_CREATE: {
-            *st = HelpWindowState{HelpFont(-16, FW_BOLD), HelpFont(-13, 400)};
+            *st = HelpWindowState{HelpFont(-13, FW_BOLD), HelpFont(-11, 400)};
             HWND title =
                 CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                              0, 0, 0, 0, hwnd, kTitleId, 0, nullptr);
@@ -247,8 +311,11 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             LayOut(hwnd);
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE)
+            if (wParam == VK_ESCAPE) {
                 DestroyWindow(hwnd);
+            } else {
+                Scroll(hwnd, wParam);
+            }
             return 0;
         case WM_NCDESTROY:
             if (st->titleFont)

@@ -5,7 +5,8 @@
 // ".title" gives the window's caption, ".topic CONTEXT TITLE" starts a topic, ';' starts
 // a comment line. WinHelp looks for the file in the Windows directory, where the bundled
 // files are copied when they are missing, and shows a topic in a top-level window of the
-// class "W16Help" that it makes without taking the activation from the program.
+// class "W16Help" that it makes without taking the activation from the program. Once
+// active, the arrow and page keys scroll it and Esc closes it.
 #pragma once
 
 #include <optional>

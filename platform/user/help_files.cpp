@@ -20,34 +20,25 @@ This help file explains the settings of the desktop.
 Screen-saver password: see the topic "Changing the Screen-Saver Password", shown by the
 Help button of the Change Password dialog box.
 .topic 9000 Changing the Screen-Saver Password
-A password keeps other people from turning off your screen saver while you are away
-from your computer. When password protection is on, the screen saver asks for the
-password before it clears the screen, and it keeps running until the right password is
-typed.
+A password keeps other people from turning off your screen saver while you are away.
+When password protection is on, the screen saver asks for the password before it
+clears, and it keeps running until the right password is typed.
 
-To set a password for the first time, type it in the New Password box, type it again in
-the Retype New Password box, and then choose the OK button. The Old Password box stays
-unavailable, because there is no old password yet.
+To set the first password, type it in the New Password box, type it again in the
+Retype New Password box, and choose OK. The Old Password box stays unavailable,
+because there is no old password yet.
 
-To change the password, first type your current password in the Old Password box. The
-boxes for the new password become available as soon as you start typing. Then type the
-new password in the New Password box, type it once more in the Retype New Password box,
-and choose OK.
+To change the password, type the current one in the Old Password box; the boxes for
+the new password become available as you type. Then type the new password in both new
+boxes and choose OK. To remove the password, type the current one and leave both new
+boxes empty.
 
-To remove the password, type your current password in the Old Password box, leave both
-new boxes empty, and choose OK. The screen saver then accepts an empty password.
+A password has up to 20 characters, shown as asterisks (*) while you type. Capital and
+small letters count as the same. If the old password is wrong, or the two new entries
+differ, a message says so and the boxes are emptied for another try.
 
-A password can be up to 20 characters long. Capital and small letters count as the
-same, so "Secret" and "SECRET" are the same password. Each character you type shows as
-an asterisk (*), so nobody can read the password over your shoulder.
-
-If the old password is wrong, or the two new entries differ, a message tells you so and
-the boxes are emptied, so you can type the passwords again.
-
-Choose Cancel to close the dialog box without changing the password.
-
-Remember that the password only works while the "Password Protected" check box in the
-screen saver's setup dialog box is checked.
+Choose Cancel to leave the password as it was. The password is asked for only while
+the Password Protected check box of the screen saver's setup is checked.
 )HLP";
     static const BundledHelpFile kFiles[] = {{"control.hlp", kControl}};
     return kFiles;
