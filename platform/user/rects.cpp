@@ -7,8 +7,7 @@ namespace w16::user {
 namespace {
 
 RECT Make(int left, int top, int right, int bottom) {
-    return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                static_cast<int16_t>(bottom)};
+    return RECT{Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)};
 }
 
 }  // namespace

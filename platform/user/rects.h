@@ -1,8 +1,8 @@
 // Lists of disjoint rectangles: the update regions, visible regions and clips of USER.
 //
 // A list holds rectangles that never overlap; every operation keeps it so. Coordinates
-// are whatever the caller uses (screen or client), held in ints so that arithmetic on
-// 16-bit rectangles near the edges cannot overflow.
+// are whatever the caller uses (screen or client); arithmetic is done in int and results
+// are held to the 16-bit range, so that rectangles near its ends never wrap round.
 #pragma once
 
 #include <vector>
@@ -12,6 +12,11 @@
 namespace w16::user {
 
 using RectList = std::vector<RECT>;
+
+// A coordinate held to the 16-bit range.
+inline int16_t Clamp16(long v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
 
 bool IsEmpty(const RECT& r);
 RECT Intersection(const RECT& a, const RECT& b);

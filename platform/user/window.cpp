@@ -165,10 +165,6 @@ void SendSizeAndMove(Window& w) {
 
 namespace {
 
-int16_t Clamp16(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767));
-}
-
 void Trace(const char* what, const Window& w) {
     std::string line = std::string("window ") + what + " " + (w.cls ? w.cls->name : "") + " \"";
     for (char c : w.text) line += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
