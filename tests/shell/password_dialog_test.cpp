@@ -194,6 +194,18 @@ TEST_F(OpenDialogTest, PromptComparesThePasswordStoredAtOK) {
     EXPECT_EQ(result, 1);
 }
 
+// The window system's close request reaches the prompt as its Close command, which it
+// refuses: the password typed after it still counts.
+TEST_F(OpenDialogTest, PromptOutlastsACloseRequest) {
+    char szStored[] = "new";
+    ConvertString(szStored);
+    WritePrivateProfileString("ScreenSaver", "Password", szStored, "control.ini");
+    int result = Inspect(IDD_GETPASSWORD, DlgGetPassword,
+                         [this](HWND) { driver().CloseRequest(GetTickCount() + 50); },
+                         {'N', 'E', 'W', VK_RETURN});
+    EXPECT_EQ(result, 1);
+}
+
 struct ModeCase {
     const char* stored;  // the Password value in control.ini, or null for none
     BOOL oldOpen;        // the old field and its label
