@@ -211,6 +211,7 @@ TEST_F(DrawTest, TestPictureOnTheScreen) {
     DeleteObject(dashed);
     Picture picture = CaptureScreen(screen, back);
     EXPECT_TRUE(WritePicture(picture, PicturePath("gdi_test_picture")));
+    EXPECT_TRUE(MatchesGolden(picture, "tests/gdi/golden/test_picture.png"));
     // The centre of the star is outside by the alternate rule.
     EXPECT_EQ(GetPixel(dc, 140, 38), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(dc, 140, 20), RGB(128, 128, 128));
