@@ -364,10 +364,9 @@ int RunModalDialog(HWND dlg, HWND owner, int msgf) {
     disabled.Restore();
     if (owner && IsWindow(owner) && GetActiveWindow() == dlg)
         SetActiveWindow(owner);
-    std::string caption = CaptionOf(dlg);
+    Trace("dialog ended \"" + CaptionOf(dlg) + "\" " + std::to_string(result));
     if (IsWindow(dlg))
         DestroyWindow(dlg);
-    Trace("dialog ended \"" + caption + "\" " + std::to_string(result));
     return result;
 }
 

@@ -239,6 +239,33 @@ TEST_F(DialogTest, SystemMenuOpensWithAltSpaceAndItsCloseCancels) {
     EXPECT_EQ(log_.commands, std::vector<WORD>{IDCANCEL});
 }
 
+TEST_F(DialogTest, ClickOnTheSystemMenuBoxOpensTheMenuAndAClickOnCloseCancels) {
+    // The dialog's place is known once it exists: a first run finds it.
+    static std::string script;
+    {
+        DialogRig probe(Form());
+        probe.Run([](HWND dlg, UINT message, WPARAM, LPARAM) -> BOOL {
+            if (message != WM_INITDIALOG)
+                return FALSE;
+            RECT r;
+            GetWindowRect(dlg, &r);
+            int frame = GetSystemMetrics(SM_CXDLGFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+            int boxX = r.left + frame + caption / 2, boxY = r.top + frame + caption / 2;
+            // Close is the second item of the drop-down under the box, each item a
+            // system-font line and 4 pixels high.
+            int closeY = r.top + frame + caption + 1 + 20 + 10;
+            script = "move " + std::to_string(boxX) + " " + std::to_string(boxY) +
+                     "; click; move " + std::to_string(boxX + 10) + " " + std::to_string(closeY) +
+                     "; click";
+            EndDialog(dlg, 0);
+            return TRUE;
+        });
+    }
+    DialogRig rig(Form(), script);
+    EXPECT_EQ(rig.Run(TestDialogProc), 20) << script;
+    EXPECT_EQ(log_.commands, std::vector<WORD>{IDCANCEL});
+}
+
 TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
     DialogRig rig(Form(), "key Esc");
     WNDCLASS wc{};
