@@ -60,7 +60,7 @@ class InstanceLock {
         ::mkdir(runtimeDir.c_str(), 0700);
         std::string path =
             runtimeDir + "/" + (moduleName && *moduleName ? moduleName : "TASK") + ".lock";
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) {
             // Without a lock file the copy runs as the only one: refusing to start would
             // be worse than a second saver.

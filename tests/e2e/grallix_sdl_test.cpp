@@ -104,18 +104,24 @@ TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
     unsigned long window = RunSaver(1500ms);
     ASSERT_NE(window, 0u) << "the saver's window never came";
     ASSERT_FALSE(Exit(0ms)) << "SDL's first report of where the pointer is, is no movement";
-    auto shot = Screenshot("e2e_saver.png");
+    // The animal shows (in a slow build it may take a while), on a screen cleared black
+    // that covers all of the desktop.
     std::size_t black = 0, desktop = 0, other = 0;
-    for (uint32_t pixel : shot.pixels) {
-        if (pixel == 0)
-            ++black;
-        else if (pixel == kDesktop)
-            ++desktop;
-        else
-            ++other;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         other <= 2000 && std::chrono::steady_clock::now() < end;) {
+        black = desktop = other = 0;
+        for (uint32_t pixel : Screenshot("e2e_saver.png").pixels) {
+            if (pixel == 0)
+                ++black;
+            else if (pixel == kDesktop)
+                ++desktop;
+            else
+                ++other;
+        }
     }
-    EXPECT_EQ(desktop, 0u) << "the saver covers all of the screen, cleared to black";
     EXPECT_GT(other, 2000u) << "the animal shows";
+    EXPECT_EQ(desktop, 0u) << "the saver covers all of the screen, cleared to black";
+    EXPECT_GT(black, other);
 
     x_->SendCloseRequest(window);
     EXPECT_FALSE(Exit(1s)) << "a close request of the window system does not end the saver";
