@@ -144,8 +144,10 @@ class OpenDialogTest : public ProgramDialogTest {
         DWORD at = GetTickCount() + 200;
         for (WORD key : keys) driver().Key(key, at++);
         SetTimer(0, 0, 100, InspectTimer);
+        inspected = false;
         int result = DialogBox(instance(), MAKEINTRESOURCE(id), 0, proc);
         current_ = nullptr;
+        EXPECT_TRUE(inspected) << "the dialog did not run until the inspection";
         return result;
     }
 
@@ -176,7 +178,6 @@ TEST_F(OpenDialogTest, PromptOpensCentredUnderTheDisplayNameWithCloseGreyed) {
         EXPECT_NE(SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0), 0);
         EXPECT_EQ(LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)), IDOK);
     });
-    EXPECT_TRUE(inspected);
     EXPECT_EQ(result, 0) << "Esc refuses";
 }
 
@@ -204,6 +205,40 @@ TEST_F(OpenDialogTest, PromptOutlastsACloseRequest) {
                          [this](HWND) { driver().CloseRequest(GetTickCount() + 50); },
                          {'N', 'E', 'W', VK_RETURN});
     EXPECT_EQ(result, 1);
+}
+
+// The help key hook, called as the dialog loop calls it, with a message of the open
+// change-password dialog: F1 on a field becomes the help message to the dialog itself.
+TEST_F(OpenDialogTest, HelpHookTurnsF1IntoTheHelpMessageToTheDialog) {
+    MyHelpMessage = RegisterWindowMessage(szAppName);
+    Inspect(IDD_CHANGEPASSWORD, DlgChangePassword, [](HWND hDlg) {
+        HWND hField = GetDlgItem(hDlg, IDC_NEWPW);
+        MSG msg{hField, WM_KEYDOWN, VK_F1, 0x003B0001, GetTickCount(), {0, 0}};
+        MSG posted;
+        EXPECT_EQ(HelpMessageFilterHookFunction(MSGF_DIALOGBOX, 0, (LPARAM)&msg), 1);
+        ASSERT_TRUE(PeekMessage(&posted, 0, MyHelpMessage, MyHelpMessage, PM_REMOVE));
+        EXPECT_EQ(posted.hwnd, hDlg);
+        EXPECT_EQ(posted.wParam, 0);
+        EXPECT_EQ(posted.lParam, 0);
+
+        msg.hwnd = hDlg;  // the dialog's own key: the dialog again
+        EXPECT_EQ(HelpMessageFilterHookFunction(MSGF_DIALOGBOX, 0, (LPARAM)&msg), 1);
+        ASSERT_TRUE(PeekMessage(&posted, 0, MyHelpMessage, MyHelpMessage, PM_REMOVE));
+        EXPECT_EQ(posted.hwnd, hDlg);
+
+        // Passed on, nothing posted: a key-up, another key, a key without a window; and
+        // a menu's loop gets 0.
+        MSG passed[] = {{hField, WM_KEYUP, VK_F1, 0},
+                        {hField, WM_KEYDOWN, VK_F2, 0},
+                        {0, WM_KEYDOWN, VK_F1, 0}};
+        for (MSG& m : passed) {
+            EXPECT_EQ(HelpMessageFilterHookFunction(MSGF_DIALOGBOX, 0, (LPARAM)&m), 0);
+        }
+        msg.hwnd = hField;
+        EXPECT_EQ(HelpMessageFilterHookFunction(MSGF_MENU, 0, (LPARAM)&msg), 0);
+        EXPECT_FALSE(PeekMessage(&posted, 0, MyHelpMessage, MyHelpMessage, PM_REMOVE));
+    });
+    MyHelpMessage = 0;
 }
 
 struct ModeCase {
