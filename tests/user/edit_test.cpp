@@ -104,6 +104,43 @@ TEST_F(EditTest, PasswordFieldShowsStarsAndKeepsTheTextOutOfTheTrace) {
     EXPECT_EQ(trace.find("Secre"), std::string::npos) << trace;
 }
 
+TEST_F(EditTest, PasswordFieldDrawsOneStarPerCharacter) {
+    DialogSpec d;
+    d.items = {
+        {4, 4, 80, 12, 101, ES_PASSWORD | WS_BORDER | WS_TABSTOP, "EDIT", "ab"},
+        {4, 20, 80, 12, 102, WS_BORDER | WS_TABSTOP, "EDIT", "**"},
+        {4, 40, 40, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "BUTTON", "OK"},
+    };
+    DialogRig rig(d, "key Enter");
+    static int differing = -1, inked = 0;
+    rig.Run([](HWND dlg, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            SetFocus(GetDlgItem(dlg, IDOK));
+            return FALSE;
+        }
+        if (message != WM_COMMAND || wParam != IDOK)
+            return FALSE;
+        HWND password = GetDlgItem(dlg, 101), plain = GetDlgItem(dlg, 102);
+        HDC a = GetDC(password), b = GetDC(plain);
+        RECT r;
+        GetClientRect(password, &r);
+        differing = 0;
+        for (int y = 0; y < r.bottom; ++y) {
+            for (int x = 0; x < r.right; ++x) {
+                COLORREF pa = GetPixel(a, x, y);
+                differing += pa != GetPixel(b, x, y);
+                inked += pa == RGB(0, 0, 0);
+            }
+        }
+        ReleaseDC(password, a);
+        ReleaseDC(plain, b);
+        EndDialog(dlg, 1);
+        return TRUE;
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 0) << "the stars are drawn";
+}
+
 TEST_F(EditTest, SetTextNotifiesAndReplaceSelKeepsTheLimit) {
     DialogRig rig(Field(0), "key Enter");
     elog.limit = 4;
