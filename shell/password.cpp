@@ -76,6 +76,14 @@ static BOOL fInvalidShowing;    // the prompt is running the incorrect-password 
 static BOOL fInvalidDismissed;  // a command has ended the incorrect-password box
 static FARPROC lpInvalidProc;   // the box's procedure instance while it runs
 
+// Scrambled forms are compared exactly, where a comparison without regard to letter case
+// would be the system's habit: the typed text is upper-cased before it is scrambled, and
+// two scrambled forms that differ only in case come from different passwords ("0HQ" would
+// otherwise open a saver locked with "0BX").
+static BOOL SamePassword(LPCSTR lpszScrambled, LPCSTR lpszStored) {
+    return lstrcmp(lpszScrambled, lpszStored) == 0;
+}
+
 // Reads one field of the dialog, at most 20 characters.
 static void ReadField(HWND hDlg, int idField, LPSTR lpszText) {
     GetDlgItemText(hDlg, idField, lpszText, CCH_PASSWORDFIELD);
@@ -155,7 +163,7 @@ static BOOL StorePassword(HWND hDlg) {
     ReadField(hDlg, IDC_NEWPW, szNew);
     ReadField(hDlg, IDC_RETYPEPW, szRetyped);
 
-    if (szStoredPW[0] && lstrcmp(szOld, szStoredPW) != 0) {
+    if (szStoredPW[0] && !SamePassword(szOld, szStoredPW)) {
         MessageBox(hDlg, szBadOldPW, szChangePW, MB_OK | MB_ICONHAND);
         SetDlgItemText(hDlg, IDC_NEWPW, "");
         SetDlgItemText(hDlg, IDC_RETYPEPW, "");
@@ -263,7 +271,7 @@ static BOOL CheckPassword(HWND hDlg) {
     ReadField(hDlg, IDC_TYPEDPW, szTyped);
     GetPrivateProfileString(szScreenSaver, szPassword, "", szStored, CCH_PASSWORDFIELD, szIniFile);
     ConvertString(szTyped);
-    if (lstrcmp(szStored, szTyped) == 0) {
+    if (SamePassword(szTyped, szStored)) {
         EndDialog(hDlg, 1);
         return TRUE;
     }

@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "type bad; key Tab; type x; key Tab; type x; key Enter; wait 100; key Enter; "
                    "wait 100; type old; key Tab; type y; key Tab; type y; key Enter",
                    "Y"},
+        // "0HQ" scrambles to the stored form of "0BX" but for letter case: still wrong.
+        ChangeCase{"OldMatchingOnlyButForCaseIsWrong", "0BX",
+                   "type 0hq; key Tab; type x; key Tab; type x; key Enter; wait 100; key Enter; "
+                   "wait 100; key Esc",
+                   "0BX"},
         ChangeCase{"WrongOldStoresNothing", "old",
                    "type bad; key Enter; wait 100; key Enter; wait 100; key Esc", "old"},
         ChangeCase{"EntriesDifferKeepTheOld", "old",

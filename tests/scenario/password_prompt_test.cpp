@@ -160,6 +160,23 @@ TEST(PasswordPromptRunTest, WrongPasswordShowsTheBoxThenANewEmptyPrompt) {
     EXPECT_EQ(outcome.errors, "");
 }
 
+// Scrambled forms are compared exactly: "0HQ" and "0BX" scramble to texts that differ
+// only in letter case, and a comparison that ignored case would let one open the other.
+TEST(PasswordPromptRunTest, ScrambledFormsDifferingInCaseAreDifferentPasswords) {
+    const std::string typed = w16test::Scrambled("0HQ");
+    const std::string stored = w16test::Scrambled("0BX");
+    ASSERT_EQ(lstrcmpi(typed.c_str(), stored.c_str()), 0);
+    ASSERT_NE(typed, stored);
+    TempDir windir;
+    Outcome outcome =
+        RunPrompt("type 0hq; key Enter; wait 100; key Enter", windir, ProtectedIni("0BX"));
+    EXPECT_EQ(outcome.exitCode, kStillRunning);
+    EXPECT_EQ(InvalidBoxes(outcome), 1);
+    TempDir windir2;
+    outcome = RunPrompt("type 0bx; key Enter", windir2, ProtectedIni("0BX"));
+    EXPECT_EQ(outcome.exitCode, kClosed);
+}
+
 TEST(PasswordPromptRunTest, InputBehindAnOpenPromptStartsNoSecondOne) {
     TempDir windir;
     Outcome outcome = RunPrompt("move 10 10; move 600 450; click; rclick; wait 100", windir);
