@@ -52,6 +52,19 @@ inline HCELL MakeSolidCell(int k) {
                       MAKELONG(kCellSize, kCellSize), FALSE);
 }
 
+// A state block of its own for a test: solid cells on a 640 x 480 screen.
+inline void FillSolidState(SAVERSTATE& state) {
+    for (int k = 0; k < NUMCELLS; k++) state.hCell[k] = MakeSolidCell(k);
+    state.cxScreen = 640;
+    state.cyScreen = 480;
+}
+
+// Frees what FillSolidState and the walk made.
+inline void FreeSolidState(SAVERSTATE& state) {
+    for (int k = 0; k < NUMCELLS; k++) DeleteCell(state.hCell[k]);
+    DestroyAnimal(&state.Animal);
+}
+
 // The cell whose colour the screen shows at (x, y), or -1.
 inline int CellAt(int x, int y) {
     HDC hdc = GetDC(0);

@@ -16,9 +16,7 @@ namespace {
 TEST(AlwaysOneWalkTest, AnimalCirclesWithinSixPixelsOfItsStart) {
     w16test::TestSystem platform;
     SAVERSTATE state{};
-    for (int k = 0; k < NUMCELLS; k++) state.hCell[k] = w16test::MakeSolidCell(k);
-    state.cxScreen = 640;
-    state.cyScreen = 480;
+    w16test::FillSolidState(state);
     state.Animal.x = 300;
     state.Animal.y = 200;
     state.Animal.nDirection = 1;
@@ -45,8 +43,7 @@ TEST(AlwaysOneWalkTest, AnimalCirclesWithinSixPixelsOfItsStart) {
     }
 
     SetScreenSaverState(nullptr);
-    for (int k = 0; k < NUMCELLS; k++) DeleteCell(state.hCell[k]);
-    DestroyAnimal(&state.Animal);
+    w16test::FreeSolidState(state);
     EXPECT_EQ(platform.system().LiveObjects(), std::vector<std::string>{});
 }
 

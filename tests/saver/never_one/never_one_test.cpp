@@ -17,9 +17,7 @@ namespace {
 TEST(NeverOneWalkTest, WalksStraightFromEdgeToEdge) {
     w16test::TestSystem platform;
     SAVERSTATE state{};
-    for (int k = 0; k < NUMCELLS; k++) state.hCell[k] = w16test::MakeSolidCell(k);
-    state.cxScreen = 640;
-    state.cyScreen = 480;
+    w16test::FillSolidState(state);
     InitializeAnimals(&state.Animal, state.cxScreen, state.cyScreen);
     hMainWindow = 0;
     SetScreenSaverState(&state);
@@ -39,8 +37,7 @@ TEST(NeverOneWalkTest, WalksStraightFromEdgeToEdge) {
     }
 
     SetScreenSaverState(nullptr);
-    for (int k = 0; k < NUMCELLS; k++) DeleteCell(state.hCell[k]);
-    DestroyAnimal(&state.Animal);
+    w16test::FreeSolidState(state);
     EXPECT_EQ(platform.system().LiveObjects(), std::vector<std::string>{});
 }
 
