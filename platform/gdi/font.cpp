@@ -70,19 +70,9 @@ std::unique_ptr<TextFont> RecordFor(const LOGFONT& logfont) {
     return record;
 }
 
-// A font handle's record. A stock font that GDI made without one gets it here.
+// A font handle's record; GDI makes the stock fonts with theirs.
 TextFont* RecordOf(HFONT hfont) {
-    if (!hfont)
-        return nullptr;
-    if (auto* record = dynamic_cast<TextFont*>(FindFontObject(hfont)))
-        return record;
-    for (const StockFont& stock : kStockFonts) {
-        if (StockObject(stock.index) != hfont)
-            continue;
-        AttachFontObject(hfont, StockFontRecord(stock.index));
-        return dynamic_cast<TextFont*>(FindFontObject(hfont));
-    }
-    return nullptr;
+    return hfont ? dynamic_cast<TextFont*>(FindFontObject(hfont)) : nullptr;
 }
 
 // The font a record stands for, realized at its first use by the task's engine.

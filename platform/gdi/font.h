@@ -3,7 +3,7 @@
 // A font handle's record holds the logical font it was made from and, from its first use,
 // the font it was realized as. The record of the stock system font also holds the task's
 // font engine, so that the engine and its cache live exactly as long as GDI's objects do.
-// A stock font handle that GDI made without a record gets it at its first use.
+// GDI makes the stock font handles with the records StockFontRecord gives.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/display.h"
+#include "gdi/font.h"
 
 namespace w16::gdi {
 namespace {
@@ -24,9 +25,10 @@ std::unique_ptr<GdiObject> Pen(COLORREF colour, UINT style = PS_SOLID) {
     return object;
 }
 
-std::unique_ptr<GdiObject> EmptyFont() {
+std::unique_ptr<GdiObject> StockFont(int index) {
     auto object = std::make_unique<GdiObject>();
     object->kind = ObjectKind::Font;
+    object->font = StockFontRecord(index);
     return object;
 }
 
@@ -93,7 +95,7 @@ Gdi::Gdi(const Settings& settings, display::Display& display) : display_(display
     stock_[NULL_PEN] = MakeStock(Pen(0, PS_NULL));
     for (int font : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
                      DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT}) {
-        stock_[font] = MakeStock(EmptyFont());
+        stock_[font] = MakeStock(StockFont(font));
     }
     stock_[DEFAULT_PALETTE] = MakeStock(DefaultPalette());
     auto bitmap = std::make_unique<GdiObject>();

@@ -137,14 +137,6 @@ FontObject* FindFontObject(HFONT hfont) {
     return object ? object->font.get() : nullptr;
 }
 
-bool AttachFontObject(HFONT hfont, std::unique_ptr<FontObject> font) {
-    GdiObject* object = FindObject(hfont, ObjectKind::Font);
-    if (!object)
-        return false;
-    object->font = std::move(font);
-    return true;
-}
-
 HGDIOBJ StockObject(int index) {
     return TheGdi().stock(index);
 }

@@ -94,11 +94,9 @@ HGDIOBJ Reselect(HDC holder, HGDIOBJ& slot, HGDIOBJ handle);
 
 // Fonts, for the text code. CreateFontObject stores a font and returns its handle (0 when
 // no handle is free); FindFontObject gives a font handle's record (null for any other
-// handle, and for a stock font whose record is not attached yet); AttachFontObject gives
-// a font handle (a stock one, typically) its record, replacing any it had.
+// handle). GDI makes the stock fonts with the records gdi::StockFontRecord gives.
 HFONT CreateFontObject(std::unique_ptr<FontObject> font);
 FontObject* FindFontObject(HFONT hfont);
-bool AttachFontObject(HFONT hfont, std::unique_ptr<FontObject> font);
 // The handle of a stock object (the index GetStockObject takes), without a report.
 HGDIOBJ StockObject(int index);
 
