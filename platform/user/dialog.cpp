@@ -347,7 +347,8 @@ int RunModalDialog(HWND dlg, HWND owner, int msgf) {
         return -1;
     st->modal = true;
     OwnerDisabled disabled(owner);
-    if (!IsWindowVisible(dlg))
+    // A dialog that ended in WM_INITDIALOG is never shown.
+    if (!st->ended && !IsWindowVisible(dlg))
         ShowWindow(dlg, SW_SHOWNORMAL);
     HWND idleTo = (GetWindowLong(dlg, GWL_STYLE) & DS_NOIDLEMSG) ? 0 : owner;
     RunModalLoop(

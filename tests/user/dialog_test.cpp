@@ -21,12 +21,16 @@ struct Log {
     std::vector<int> filterCodes;
     std::vector<UINT> filtered;
     bool swallowEscape = false;
+    bool shown = false;  // WM_SHOWWINDOW(TRUE) came
 } log_;
 
 BOOL CALLBACK TestDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             return log_.onInit(dlg);
+        case WM_SHOWWINDOW:
+            log_.shown = log_.shown || wParam;
+            return FALSE;
         case WM_COMMAND:
             if (HIWORD(lParam) != BN_CLICKED)
                 return FALSE;
@@ -289,6 +293,17 @@ TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
     DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, EndDialogInInitDialogEndsItUnshown) {
+    DialogRig rig(Form());
+    log_.onInit = [](HWND dlg) {
+        EndDialog(dlg, 7);
+        return TRUE;
+    };
+    EXPECT_EQ(rig.Run(TestDialogProc), 7);
+    EXPECT_FALSE(log_.shown);
+    EXPECT_TRUE(rig.system().LiveObjects().empty());
 }
 
 TEST_F(DialogTest, MissingTemplateOrControlClassGivesMinusOne) {
