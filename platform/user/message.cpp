@@ -69,7 +69,7 @@ void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::functi
             if (FindMessage(msg, filter, first, last, true))
                 break;
         }
-        WaitOnce(false);
+        WaitOnce(false, filter, first, last);
     }
     if (HasHook(WH_GETMESSAGE))
         CallFirstHook(WH_GETMESSAGE, HC_ACTION, 0, reinterpret_cast<LPARAM>(msg));
@@ -89,7 +89,7 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     return found;
 }
 
-bool WaitOnce(bool poll) {
+bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
     display::Display& display = System::Current().display();
     kernel::Clock& clock = kernel::TheKernel().clock();
     display.Present();
@@ -98,7 +98,7 @@ bool WaitOnce(bool poll) {
         // An in-memory screen: nothing will ever come but timers.
         if (poll)
             return false;
-        std::optional<uint64_t> due = NextTimerDue();
+        std::optional<uint64_t> due = NextTimerDue(filter, InRange(WM_TIMER, first, last));
         if (!due)
             throw kernel::TaskEnded{124};
         if (clock.IsVirtual()) {
@@ -110,8 +110,8 @@ bool WaitOnce(bool poll) {
     }
     if (driver->Ended())
         throw kernel::TaskEnded{driver->EndStatus()};
-    std::optional<uint64_t> deadline =
-        poll ? std::optional<uint64_t>(clock.Millis()) : NextTimerDue();
+    std::optional<uint64_t> deadline = poll ? std::optional<uint64_t>(clock.Millis())
+                                            : NextTimerDue(filter, InRange(WM_TIMER, first, last));
     std::optional<display::InputEvent> event = driver->Wait(deadline);
     if (event && event->kind == display::InputKind::Terminate) {
         throw kernel::TaskEnded{display::Driver::kTerminatedStatus};

@@ -24,9 +24,10 @@ struct MessageQueue {
 
 // Looks once for a message (no waiting); true with *msg filled when one was found.
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
-// Waits once: until input comes or the next timer is due. `poll` returns at once when no
-// input is waiting. True when an input event was delivered.
-bool WaitOnce(bool poll);
+// Waits once: until input comes or the next timer that a retrieval with this filter can
+// take is due. `poll` returns at once when no input is waiting. True when an input event
+// was delivered.
+bool WaitOnce(bool poll, HWND filter = 0, UINT first = 0, UINT last = 0);
 // Queues an input message (input.cpp makes them), merging mouse moves as the system does.
 void QueueInput(const MSG& msg);
 // Calls a window procedure.

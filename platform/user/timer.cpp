@@ -65,12 +65,11 @@ std::size_t ProgramTimers() {
 
 }  // namespace
 
-// A timer already due that the caller's filter left waiting does not cut the wait short.
-std::optional<uint64_t> NextTimerDue() {
-    uint64_t now = Now();
+std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers) {
     std::optional<uint64_t> next;
     for (const Timer& t : Timers()) {
-        if (t.due > now && (!next || t.due < *next))
+        bool counts = t.internal || (programTimers && (!filter || t.hwnd == filter));
+        if (counts && (!next || t.due < *next))
             next = t.due;
     }
     return next;

@@ -31,7 +31,10 @@ struct TimerTable {
     UINT nextFreeId = 1;
 };
 
-std::optional<uint64_t> NextTimerDue();
+// When the next timer that a wait for messages of `filter` can use is due: USER's own,
+// and the program's when WM_TIMER is wanted. A timer already due gives a time already
+// past, so that the wait only polls; one that the filter leaves out does not count.
+std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers);
 // Runs USER's own timers that are due.
 void RunInternalTimers();
 // Makes the WM_TIMER of the first due program timer that matches the filter.

@@ -17,6 +17,7 @@ SIZE FakeDriver::Open(const w16::display::ScreenRequest& request, std::string& e
 
 void FakeDriver::Present(const w16::display::Screen& screen, std::span<const RECT> dirty) {
     ++presents;
+    Advance(Now() + presentMs_);
 }
 
 uint64_t FakeDriver::Now() const {

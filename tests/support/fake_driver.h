@@ -41,6 +41,8 @@ class FakeDriver final : public w16::display::Driver {
     void SetDesktop(w16::display::Picture picture) { desktop_ = std::move(picture); }
     // Lets waits move the clock up to `ms`; the run ends at the first wait past it.
     void RunUntil(uint64_t ms) { runUntil_ = ms; }
+    // Each presentation moves the clock on by `ms`, as a slow real screen takes time.
+    void PresentTakes(uint64_t ms) { presentMs_ = ms; }
 
     // Input, delivered in order once the clock has reached `at`.
     void Queue(w16::display::InputEvent event, uint64_t at = 0);
@@ -74,6 +76,7 @@ class FakeDriver final : public w16::display::Driver {
     std::optional<w16::display::Picture> desktop_;
     std::deque<Timed> events_;
     std::optional<uint64_t> runUntil_;
+    uint64_t presentMs_ = 0;
     bool ended_ = false;
 };
 

@@ -88,6 +88,18 @@ TEST_F(TimerTest, ADueTimerLeftOutByTheFilterDoesNotCutTheWaitShort) {
     EXPECT_EQ(msg.message, WM_TIMER);
 }
 
+// Time passes between looking for a message and waiting (here in the presentation): a
+// timer that fell due in between still ends the wait.
+TEST_F(TimerTest, ATimerFallingDueJustBeforeTheWaitIsNotMissed) {
+    ticks.clear();
+    SetTimer(0, 0, 10, RecordTick);
+    InvalidateRect(0, nullptr, TRUE);  // something to present at every wait
+    driver().PresentTakes(60);
+    driver().RunUntil(1000);
+    RunUntil([] { return ticks.size() >= 3; });
+    EXPECT_EQ(ticks.size(), 3u);
+}
+
 TEST_F(TimerTest, SetTimerWithTheSameWindowAndIdReplacesTheTimer) {
     HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
     EXPECT_EQ(SetTimer(hwnd, 5, 200, nullptr), 5u);
