@@ -194,6 +194,18 @@ TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {
     ASSERT_TRUE(Next(InputKind::ButtonUp));
 }
 
+// A protected saver keeps the keyboard to itself until it lets go.
+TEST_F(SdlDriver, GrabbingInputKeepsTheKeyboardFromOtherClients) {
+    Open();
+    EXPECT_TRUE(x_->KeyboardFree());
+    driver_->GrabInput(true);
+    Collect(100);
+    EXPECT_FALSE(x_->KeyboardFree());
+    driver_->GrabInput(false);
+    Collect(100);
+    EXPECT_TRUE(x_->KeyboardFree());
+}
+
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
 TEST_F(SdlDriver, ACloseRequestOfTheWindowSystemArrivesAndEndsNothing) {
     Open();

@@ -126,4 +126,13 @@ uint32_t XClient::Pixel(int x, int y) {
     return pixel;
 }
 
+bool XClient::KeyboardFree() {
+    Window root = DefaultRootWindow(X(display_));
+    int result = XGrabKeyboard(X(display_), root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(X(display_), CurrentTime);
+    XSync(X(display_), False);
+    return result == GrabSuccess;
+}
+
 }  // namespace w16test

@@ -51,6 +51,9 @@ class XClient {
     // What the monitor shows now, in the screen's pixel format.
     w16::display::Picture Screenshot();
     uint32_t Pixel(int x, int y);
+    // Whether this client could take the keyboard now (and at once gives it back): not
+    // while another client holds it grabbed.
+    bool KeyboardFree();
 
   private:
     void* display_;  // an X11 Display*
