@@ -86,7 +86,11 @@ constexpr WORD kDialogId = 300;
 class DialogRig {
   public:
     explicit DialogRig(const DialogSpec& spec, std::string script = "", SIZE screen = {640, 480})
-        : bytes_(TemplateBytes(spec)) {
+        : DialogRig(TemplateBytes(spec), std::move(script), screen) {}
+
+    // A module holding exactly these bytes as the dialog template.
+    DialogRig(std::vector<BYTE> bytes, std::string script, SIZE screen = {640, 480})
+        : bytes_(std::move(bytes)) {
         settings_ = TestSettings(dir_.path());
         settings_.screen = screen;
         settings_.input = std::move(script);

@@ -318,6 +318,14 @@ TEST_F(DialogTest, MissingTemplateOrControlClassGivesMinusOne) {
     EXPECT_TRUE(broken.system().LiveObjects().empty());
 }
 
+TEST_F(DialogTest, CutTemplatesAreRefusedWithoutReadingPastThem) {
+    std::vector<BYTE> whole = TemplateBytes(Form());
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        DialogRig rig(std::vector<BYTE>(whole.begin(), whole.begin() + size), "");
+        EXPECT_EQ(rig.Run(TestDialogProc), -1) << size << " bytes";
+    }
+}
+
 TEST_F(DialogTest, MessageFilterSeesEveryMessageFirstAndCanSkipIt) {
     DialogRig rig(Form(), "key Esc; key Enter");
     log_.swallowEscape = true;
