@@ -37,13 +37,40 @@ class GrallixOnSdl : public testing::Test {
         x_ = std::make_unique<w16test::XClient>();
         ASSERT_TRUE(x_->connected());
         x_->PaintDesktop(kDesktop);
-        std::ofstream(windir_.File("control.ini")) << "[Screen Saver.Grallix]\nClear=1\n";
+        SetClearScreen(true);
     }
     void TearDown() override {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+    }
+
+    void SetClearScreen(bool clear) {
+        std::ofstream(windir_.File("control.ini"))
+            << "[Screen Saver.Grallix]\nClear=" << clear << "\n";
+    }
+
+    // The screen's pixels by kind, once the animal shows (in a slow build it may take a
+    // while; at most 10 s).
+    struct Census {
+        std::size_t black = 0, desktop = 0, other = 0;
+    };
+    Census WaitForTheAnimal(const std::string& shotName) {
+        Census census;
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             census.other <= 2000 && std::chrono::steady_clock::now() < end;) {
+            census = Census{};
+            for (uint32_t pixel : Screenshot(shotName).pixels) {
+                if (pixel == 0)
+                    ++census.black;
+                else if (pixel == kDesktop)
+                    ++census.desktop;
+                else
+                    ++census.other;
+            }
+        }
+        return census;
     }
 
     // Starts `grallix /s` as the system starts a screen saver, on this server.
@@ -104,30 +131,25 @@ TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
     unsigned long window = RunSaver(1500ms);
     ASSERT_NE(window, 0u) << "the saver's window never came";
     ASSERT_FALSE(Exit(0ms)) << "SDL's first report of where the pointer is, is no movement";
-    // The animal shows (in a slow build it may take a while), on a screen cleared black
-    // that covers all of the desktop.
-    std::size_t black = 0, desktop = 0, other = 0;
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         other <= 2000 && std::chrono::steady_clock::now() < end;) {
-        black = desktop = other = 0;
-        for (uint32_t pixel : Screenshot("e2e_saver.png").pixels) {
-            if (pixel == 0)
-                ++black;
-            else if (pixel == kDesktop)
-                ++desktop;
-            else
-                ++other;
-        }
-    }
-    EXPECT_GT(other, 2000u) << "the animal shows";
-    EXPECT_EQ(desktop, 0u) << "the saver covers all of the screen, cleared to black";
-    EXPECT_GT(black, other);
+    Census census = WaitForTheAnimal("e2e_saver.png");
+    EXPECT_GT(census.other, 2000u) << "the animal shows";
+    EXPECT_EQ(census.desktop, 0u) << "the saver covers all of the screen, cleared to black";
+    EXPECT_GT(census.black, census.other);
 
     x_->SendCloseRequest(window);
     EXPECT_FALSE(Exit(1s)) << "a close request of the window system does not end the saver";
 
     ASSERT_EQ(std::system("xdotool key a"), 0);
     EXPECT_EQ(Exit(5s), 0);
+}
+
+// With "Clear Screen First" off the screen starts as the copy of the desktop.
+TEST_F(GrallixOnSdl, WithoutClearingTheAnimalWalksOverTheDesktop) {
+    SetClearScreen(false);
+    ASSERT_NE(RunSaver(1500ms), 0u);
+    Census census = WaitForTheAnimal("e2e_saver_on_desktop.png");
+    EXPECT_GT(census.other, 2000u) << "the animal shows";
+    EXPECT_GT(census.desktop, census.other) << "what was on the screen stays there";
 }
 
 TEST_F(GrallixOnSdl, MovingTheMouseEndsIt) {
