@@ -1,6 +1,7 @@
 // The BUTTON class: push and default push buttons, check boxes, radio buttons and group
 // boxes in the Windows 3.1 look, pressed by the mouse, the space bar or a mnemonic.
 #include <algorithm>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "user/dialog.h"
@@ -206,13 +207,22 @@ void SetPressed(HWND hwnd, bool pressed) {
     Redraw(hwnd);
 }
 
-// An automatic radio button checks itself and clears the others of its group.
+// An automatic radio button checks itself and clears every other radio button of its
+// group, hidden or disabled ones too.
 void CheckRadioInGroup(HWND hwnd) {
-    HWND dlg = GetParent(hwnd);
-    for (HWND c = GetNextDlgGroupItem(dlg, hwnd, FALSE); c && c != hwnd;
-         c = GetNextDlgGroupItem(dlg, c, FALSE)) {
-        if (IsRadio(Kind(c)))
-            SendMessage(c, BM_SETCHECK, 0, 0);
+    std::vector<HWND> siblings;
+    for (HWND c = GetWindow(GetParent(hwnd), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        siblings.push_back(c);
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (at == siblings.end())
+        return;
+    auto starts = [](HWND c) { return (GetWindowLong(c, GWL_STYLE) & WS_GROUP) != 0; };
+    auto first = at;
+    while (first != siblings.begin() && !starts(*first)) --first;
+    auto last = std::find_if(at + 1, siblings.end(), starts);
+    for (auto it = first; it != last; ++it) {
+        if (*it != hwnd && IsRadio(Kind(*it)))
+            SendMessage(*it, BM_SETCHECK, 0, 0);
     }
     SendMessage(hwnd, BM_SETCHECK, 1, 0);
 }

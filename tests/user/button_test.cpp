@@ -11,6 +11,9 @@ using namespace w16test;
 
 namespace {
 
+// The dialog manager's private click message (user/dialog.h).
+constexpr UINT kButtonClickForTest = 0x03F0;
+
 std::vector<WORD> clicks;
 
 BOOL CALLBACK ButtonDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,6 +99,34 @@ TEST(ButtonTest, CheckStateAndPressedState) {
     };
     clicks.clear();
     rig.Run(proc);
+}
+
+TEST(ButtonTest, AutomaticRadioButtonsCheckOneOfTheirGroup) {
+    DialogSpec d;
+    d.items = {
+        {4, 4, 60, 10, 201, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "BUTTON", "&One"},
+        {4, 16, 60, 10, 202, BS_AUTORADIOBUTTON, "BUTTON", "&Two"},
+        {4, 28, 60, 10, 203, BS_AUTORADIOBUTTON | WS_VISIBLE, "BUTTON", "T&hree"},
+        {4, 56, 40, 14, IDCANCEL, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, "BUTTON", "Cancel"},
+    };
+    DialogRig rig(d, "key alt+o; key alt+t; key Esc");
+    static UINT checks[3];
+    auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            // A hidden member of the group is cleared all the same.
+            ShowWindow(GetDlgItem(dlg, 203), SW_HIDE);
+            SendDlgItemMessage(dlg, 203, kButtonClickForTest, 0, 0);
+        }
+        if (message == WM_COMMAND && wParam == IDCANCEL) {
+            for (int i = 0; i < 3; ++i) checks[i] = IsDlgButtonChecked(dlg, 201 + i);
+        }
+        return ButtonDialogProc(dlg, message, wParam, lParam);
+    };
+    clicks.clear();
+    rig.Run(proc);
+    EXPECT_EQ(checks[0], 0u);
+    EXPECT_EQ(checks[1], 1u);
+    EXPECT_EQ(checks[2], 0u) << "cleared when Two was checked";
 }
 
 }  // namespace
