@@ -181,7 +181,8 @@ class ArrowControlTest : public testing::Test {
     RECT rcArrow{};  // screen coordinates
     // Samples taken while the dialog runs: the highlight of each half, by a pixel of it.
     std::vector<std::pair<uint32_t, uint32_t>> halves;
-    w16test::Picture shown;  // the control as the dialog showed it when Esc came
+    w16test::Picture shown;       // the control as the dialog showed it when Esc came
+    std::function<void()> atEnd;  // runs when Esc comes, before the dialog ends
 
     static constexpr uint64_t kStart = 100;  // the first press, after the dialog has shown
 
@@ -206,6 +207,8 @@ class ArrowControlTest : public testing::Test {
                 return TRUE;
             case WM_COMMAND:
                 if (wParam == IDCANCEL) {
+                    if (t->atEnd)
+                        t->atEnd();
                     t->shown = w16test::CaptureScreen(t->system_->display().screen(), t->rcArrow);
                     EndDialog(hDlg, 0);
                 }
@@ -400,6 +403,35 @@ TEST_F(ArrowControlTest, PaintsTwoTrianglesAndTheDivider) {
     EXPECT_EQ(at(1, 2), kFace);
     EXPECT_EQ(at(1, kArrowHeight - 3), kFace);
     EXPECT_EQ(at(6, 0), kFace) << "the upper tip starts below the top row";
+}
+
+// The class asks for no double-clicks, so they come only when sent; they use the halves of
+// the last press and the mouse position of the last message, and touch no tracking state.
+TEST_F(ArrowControlTest, DoubleClicksSendTheEndCodes) {
+    for (bool upper : {true, false}) {
+        scrolls.clear();
+        atEnd = [this] {
+            SendMessage(hArrow, WM_LBUTTONDBLCLK, 0, 0);
+            SendMessage(hArrow, WM_RBUTTONDBLCLK, 0, 0);
+        };
+        Run(
+            [upper](w16test::FakeDriver& d, const RECT& rc, uint64_t t) {
+                d.Move(MidX(rc), upper ? UpperY(rc) : LowerY(rc), t - 10);
+                d.Press(MouseButton::Left, t);
+                d.Release(MouseButton::Left, t + 10);
+            },
+            50);
+        std::vector<WPARAM> sent = Codes();
+        ASSERT_EQ(sent.size(), 6u);
+        sent.erase(sent.begin(), sent.begin() + 2);  // the press and the release
+        EXPECT_EQ(
+            sent,
+            upper ? (std::vector<WPARAM>{SB_TOP, SB_ENDSCROLL, SB_THUMBPOSITION, SB_ENDSCROLL})
+                  : (std::vector<WPARAM>{SB_BOTTOM, SB_ENDSCROLL, SB_THUMBTRACK, SB_ENDSCROLL}));
+    }
+    WNDCLASS wc;
+    ASSERT_TRUE(GetClassInfo(hMainInstance, "cpArrow", &wc));
+    EXPECT_EQ(wc.style, CS_HREDRAW | CS_VREDRAW);
 }
 
 class OddArrowWindowTest : public ArrowControlTest {};
