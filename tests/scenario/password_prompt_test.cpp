@@ -197,30 +197,34 @@ TEST(PasswordPromptRunTest, ProtectionOffClosesWithoutAPrompt) {
     }
 }
 
-// The modal loop of the prompt keeps the walk going: the screen outside the prompt changes
-// between two snapshots taken while it is open.
-TEST(PasswordPromptRunTest, TheWalkGoesOnBehindThePrompt) {
-    TempDir windir;
-    const std::string first = windir.File("first.png");
-    const std::string second = windir.File("second.png");
-    Outcome outcome = RunPrompt("snapshot " + first + "; wait 1500; snapshot " + second, windir);
-    EXPECT_EQ(outcome.exitCode, kStillRunning);
-    auto a = w16::display::ReadPng(first);
-    auto b = w16::display::ReadPng(second);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->pixels.size(), b->pixels.size());
-    // The prompt sits in the middle; outside a generous box around it only the walk changes.
-    int changed = 0;
-    for (int y = 0; y < a->height; y++) {
-        for (int x = 0; x < a->width; x++) {
-            if (x > 120 && x < 520 && y > 100 && y < 380)
-                continue;
-            size_t i = (size_t)y * a->width + x;
-            if ((a->pixels[i] & 0xFFFFFF) != (b->pixels[i] & 0xFFFFFF))
-                changed++;
+// The modal loops of the prompt and of the incorrect-password box keep the walk going:
+// the screen outside them changes between two snapshots taken while they are open.
+TEST(PasswordPromptRunTest, TheWalkGoesOnBehindThePromptAndTheBox) {
+    for (const char* open : {"wait 1", "type no; key Enter; wait 100"}) {
+        TempDir windir;
+        const std::string first = windir.File("first.png");
+        const std::string second = windir.File("second.png");
+        Outcome outcome = RunPrompt(
+            std::string(open) + "; snapshot " + first + "; wait 1500; snapshot " + second, windir);
+        EXPECT_EQ(outcome.exitCode, kStillRunning);
+        auto a = w16::display::ReadPng(first);
+        auto b = w16::display::ReadPng(second);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->pixels.size(), b->pixels.size());
+        // The dialogs sit in the middle; outside a generous box around them only the walk
+        // changes the screen.
+        int changed = 0;
+        for (int y = 0; y < a->height; y++) {
+            for (int x = 0; x < a->width; x++) {
+                if (x > 120 && x < 520 && y > 100 && y < 380)
+                    continue;
+                size_t i = (size_t)y * a->width + x;
+                if ((a->pixels[i] & 0xFFFFFF) != (b->pixels[i] & 0xFFFFFF))
+                    changed++;
+            }
         }
+        EXPECT_GT(changed, 0) << "the animal stood still behind: " << open;
     }
-    EXPECT_GT(changed, 0) << "the animal did not move while the prompt was open";
 }
 
 // The prompt opens centred on the screen, whatever the position in its template: the
