@@ -158,6 +158,17 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         }
         case WM_SETCURSOR:
             return SetCursorDefault(*w, wParam, lParam);
+        case WM_WINDOWPOSCHANGED: {
+            auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (!pos)
+                return 0;
+            UINT flags = pos->flags;
+            if (!(flags & SWP_NOSIZE))
+                SendSize(*w);
+            if (!(flags & SWP_NOMOVE) && (w = PeekWindow(hwnd)))
+                SendMove(*w);
+            return 0;
+        }
         case WM_MOUSEACTIVATE:
             if (IsChildWindow(*w)) {
                 if (LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam))

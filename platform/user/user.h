@@ -234,6 +234,16 @@ typedef PAINTSTRUCT FAR* LPPAINTSTRUCT;
 #define SWP_HIDEWINDOW 0x0080
 #define SWP_NOCOPYBITS 0x0100
 #define SWP_NOOWNERZORDER 0x0200
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int16_t x;
+    int16_t y;
+    int16_t cx;
+    int16_t cy;
+    UINT flags;
+} WINDOWPOS;
+typedef WINDOWPOS FAR* LPWINDOWPOS;
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
 #define HWND_TOPMOST ((HWND)0xFFFF)

@@ -147,20 +147,19 @@ WNDPROC ResolveProc(WNDPROC proc) {
     return index < 0 ? proc : TheUser().procTokens[index];
 }
 
-void SendSizeAndMove(Window& w) {
-    HWND h = w.hwnd;
+void SendSize(Window& w) {
     int cx = w.client.right - w.client.left;
     int cy = w.client.bottom - w.client.top;
-    SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
-    Window* again = PeekWindow(h);
-    if (!again)
-        return;
-    POINT origin{again->client.left, again->client.top};
-    if (Window* parent = IsChildWindow(*again) ? PeekWindow(again->parent) : nullptr) {
+    SendMessage(w.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+}
+
+void SendMove(Window& w) {
+    POINT origin{w.client.left, w.client.top};
+    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
         origin.x -= parent->client.left;
         origin.y -= parent->client.top;
     }
-    SendMessage(h, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    SendMessage(w.hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
 namespace {
@@ -366,7 +365,10 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
     }
     if (!PeekWindow(hwnd))
         return 0;
-    SendSizeAndMove(w);
+    SendSize(w);
+    if (!PeekWindow(hwnd))
+        return 0;
+    SendMove(w);
     if (!PeekWindow(hwnd))
         return 0;
     if (child && !(dwExStyle & WS_EX_NOPARENTNOTIFY)) {

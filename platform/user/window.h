@@ -70,8 +70,10 @@ void OffsetTree(Window& w, int dx, int dy);
 // The deepest visible window under a screen point; disabled children are passed over.
 Window* WindowAt(POINT screen);
 
-// Sends WM_SIZE and WM_MOVE for the client rectangle as it is now.
-void SendSizeAndMove(Window& w);
+// Sends WM_SIZE (the client size) or WM_MOVE (the client origin in the parent's client
+// coordinates) for the window as it is now.
+void SendSize(Window& w);
+void SendMove(Window& w);
 
 // The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
 // Host procedure addresses do not fit in a LONG, so the procedure words of the API are

@@ -69,6 +69,19 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
         return FALSE;
     if (!(fuFlags & SWP_NOZORDER) && !IsHwndOrder(hwndInsertAfter) && !PeekWindow(hwndInsertAfter))
         return FALSE;
+    // The window may change what is asked for.
+    WINDOWPOS pos{hwnd, hwndInsertAfter, Clamp16(x), Clamp16(y), Clamp16(cx), Clamp16(cy), fuFlags};
+    SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(w = PeekWindow(hwnd)))
+        return FALSE;
+    hwndInsertAfter = pos.hwndInsertAfter;
+    x = pos.x;
+    y = pos.y;
+    cx = pos.cx;
+    cy = pos.cy;
+    fuFlags = pos.flags;
+    if (!(fuFlags & SWP_NOZORDER) && !IsHwndOrder(hwndInsertAfter) && !PeekWindow(hwndInsertAfter))
+        fuFlags |= SWP_NOZORDER;
     RECT oldClient = w->client;
     RECT rect = w->rect;
     if (!(fuFlags & SWP_NOMOVE)) {
@@ -130,21 +143,17 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     bool clientResized = (w->client.right - w->client.left) != (oldClient.right - oldClient.left) ||
                          (w->client.bottom - w->client.top) != (oldClient.bottom - oldClient.top);
     bool clientMoved = w->client.left != oldClient.left || w->client.top != oldClient.top;
-    if (clientResized) {
-        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
-                    MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-        w = PeekWindow(hwnd);
-        if (!w)
-            return TRUE;
-    }
-    if (clientMoved) {
-        POINT origin{w->client.left, w->client.top};
-        if (Window* parent = IsChildWindow(*w) ? PeekWindow(w->parent) : nullptr) {
-            origin.x -= parent->client.left;
-            origin.y -= parent->client.top;
-        }
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    }
+    // What was done; DefWindowProc turns it into WM_SIZE and WM_MOVE.
+    pos.flags = (fuFlags & ~(SWP_NOSIZE | SWP_NOMOVE)) | (clientResized ? 0 : SWP_NOSIZE) |
+                (clientMoved ? 0 : SWP_NOMOVE);
+    POINT base{0, 0};
+    if (Window* parent = IsChildWindow(*w) ? PeekWindow(w->parent) : nullptr)
+        base = POINT{parent->client.left, parent->client.top};
+    pos.x = Clamp16(w->rect.left - base.x);
+    pos.y = Clamp16(w->rect.top - base.y);
+    pos.cx = Clamp16(w->rect.right - w->rect.left);
+    pos.cy = Clamp16(w->rect.bottom - w->rect.top);
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
 }
 

@@ -10,11 +10,13 @@ using WindowTest = UserTest;
 TEST_F(WindowTest, VisibleOverlappedWindowGetsCreationMessagesInOrder) {
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, "Main");
     ASSERT_NE(hwnd, 0);
-    std::vector<UINT> expected{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                               WM_SIZE,          WM_MOVE,     WM_SHOWWINDOW, WM_ACTIVATEAPP,
-                               WM_NCACTIVATE,    WM_ACTIVATE, WM_SETFOCUS};
+    std::vector<UINT> expected{
+        WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,      WM_SIZE,
+        WM_MOVE,          WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE,
+        WM_ACTIVATE,      WM_SETFOCUS,   WM_WINDOWPOSCHANGED};
     EXPECT_EQ(Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                    WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}),
+                    WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                    WM_SETFOCUS, WM_WINDOWPOSCHANGED}),
               expected);
     EXPECT_EQ(GetActiveWindow(), hwnd);
     EXPECT_EQ(GetFocus(), hwnd);
@@ -25,6 +27,29 @@ TEST_F(WindowTest, VisibleOverlappedWindowGetsCreationMessagesInOrder) {
     auto size = Of(WM_SIZE).front();
     EXPECT_EQ(LOWORD(size.lParam), 200 - 8);
     EXPECT_EQ(HIWORD(size.lParam), 150 - 8 - 19);
+}
+
+TEST_F(WindowTest, MovingGoesThroughWindowPosChangingAndItsDefaultSendsSizeAndMove) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    answer = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_WINDOWPOSCHANGING)
+            reinterpret_cast<WINDOWPOS*>(l)->cx = 60;  // no wider than 60
+        return std::nullopt;
+    };
+    ClearLog();
+    MoveWindow(hwnd, 5, 6, 80, 40, TRUE);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, 40);
+    EXPECT_EQ(Only({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE,
+                                 WM_MOVE}));
+    EXPECT_EQ(Of(WM_SIZE).front().lParam, MAKELPARAM(60, 40));
+    EXPECT_EQ(Of(WM_MOVE).front().lParam, MAKELPARAM(5, 6));
+    ClearLog();
+    MoveWindow(hwnd, 5, 6, 60, 40, TRUE);  // no change: no WM_SIZE, no WM_MOVE
+    EXPECT_TRUE(Only({WM_SIZE, WM_MOVE}).empty());
 }
 
 TEST_F(WindowTest, PopupWithoutFrameHasNoMinMaxQueryAndFullClientArea) {
