@@ -28,10 +28,11 @@ BOOL TwiddleBits(LPBYTE lpbChar, WORD wValue);
 // open topic 9000 of the help file, and once help has been opened every later closing of
 // the dialog sends HELP_QUIT. DlgGetPassword ends with 1 when the typed password matches
 // the stored one, read afresh at OK, and with 0 after Cancel or after a wrong password,
-// which it answers with the incorrect-password box first. While the prompt or the box runs,
-// their Close, task list, hot key and window switching commands are refused and the loss
-// of activation is answered as handled. Scrambled forms are compared exactly: letter case
-// is already taken out of the typed text before it is scrambled.
+// which it answers with the incorrect-password box first. The prompt refuses its Close
+// command, the task list, hot keys and switching windows, and answers its loss of the
+// activation as handled; the box refuses the same but Close, which ends it as OK does and
+// so leaves the saver running. Scrambled forms are compared exactly: letter case is
+// already taken out of the typed text before it is scrambled.
 #define IDD_INVALIDPASSWORD 2002
 
 #define IDC_OLDPWLABEL 100  // change password: the labels of the three fields
