@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -31,12 +30,14 @@ Xvfb::Xvfb(const std::string& screen) {
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number it took once it accepts clients.
-    char number[16] = {};
-    ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    // Xvfb writes the display number it took, then a new line, once it accepts clients;
+    // the pipe stays open until both are read, or the server fails on the second write.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (got > 0)
-        display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    if (c == '\n' && !number.empty())
+        display_ = ":" + number;
 }
 
 Xvfb::~Xvfb() {
