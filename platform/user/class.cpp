@@ -30,7 +30,9 @@ void ReportBad(const char* function, const char* what) {
 
 }  // namespace
 
-void ReportExtraOutOfRange(const char* function) { ReportBad(function, "offset out of range"); }
+void ReportExtraOutOfRange(const char* function) {
+    ReportBad(function, "offset out of range");
+}
 
 bool SameName(const char* a, const char* b) {
     return a && b && lstrcmpi(a, b) == 0;
@@ -61,31 +63,36 @@ ATOM AtomTable::Add(const char* name) {
     return static_cast<ATOM>(kFirst + names_.size() - 1);
 }
 
-WindowClass* ClassTable::FindOwn(LPCSTR name, HINSTANCE instance) const {
+template <class Pred>
+WindowClass* ClassTable::FindWhere(LPCSTR name, Pred pred) const {
     for (const auto& cls : classes_) {
-        bool shared = cls->system || (cls->style & CS_GLOBALCLASS);
-        bool mine = instance ? (cls->instance == instance && !cls->system) : shared;
-        if (mine && SameName(cls->name.c_str(), name))
+        if (pred(*cls) && SameName(cls->name.c_str(), name))
             return cls.get();
     }
     return nullptr;
 }
 
+WindowClass* ClassTable::FindLocal(LPCSTR name, HINSTANCE instance) const {
+    return FindWhere(name,
+                     [&](const WindowClass& c) { return !c.system && c.instance == instance; });
+}
+
+WindowClass* ClassTable::FindOwn(LPCSTR name, HINSTANCE instance) const {
+    if (instance)
+        return FindLocal(name, instance);
+    return FindWhere(name,
+                     [](const WindowClass& c) { return c.system || (c.style & CS_GLOBALCLASS); });
+}
+
+// The instance's own classes first (instance 0 too: a class registered without one), then
+// the global classes of any instance, then the system's.
 WindowClass* ClassTable::Find(LPCSTR name, HINSTANCE instance) const {
-    if (instance) {
-        if (WindowClass* own = FindOwn(name, instance))
-            return own;
-    }
-    // Global classes of any instance, then the system's.
-    for (const auto& cls : classes_) {
-        if ((cls->style & CS_GLOBALCLASS) && !cls->system && SameName(cls->name.c_str(), name))
-            return cls.get();
-    }
-    for (const auto& cls : classes_) {
-        if (cls->system && SameName(cls->name.c_str(), name))
-            return cls.get();
-    }
-    return nullptr;
+    if (WindowClass* own = FindLocal(name, instance))
+        return own;
+    if (WindowClass* global = FindWhere(
+            name, [](const WindowClass& c) { return !c.system && (c.style & CS_GLOBALCLASS); }))
+        return global;
+    return FindWhere(name, [](const WindowClass& c) { return c.system; });
 }
 
 WindowClass* ClassTable::Add(std::unique_ptr<WindowClass> cls) {
@@ -107,7 +114,8 @@ ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system) {
     }
     HINSTANCE owner = system ? 0 : wc.hInstance;
     bool shared = system || (wc.style & CS_GLOBALCLASS);
-    if (user.classes.FindOwn(name, owner) || (shared && user.classes.FindOwn(name, 0)))
+    if ((!system && user.classes.FindLocal(name, owner)) ||
+        (shared && user.classes.FindOwn(name, 0)))
         return 0;
     ATOM atom = user.atoms.Add(name);
     if (!atom)

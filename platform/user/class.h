@@ -70,10 +70,14 @@ class ClassTable {
     WindowClass* Find(LPCSTR name, HINSTANCE instance) const;
     // A class registered by exactly this instance (or, for 0, a system or global class).
     WindowClass* FindOwn(LPCSTR name, HINSTANCE instance) const;
+    // A class of the program registered by this instance (0 included), global or not.
+    WindowClass* FindLocal(LPCSTR name, HINSTANCE instance) const;
     WindowClass* Add(std::unique_ptr<WindowClass> cls);
     void Remove(WindowClass* cls);
 
   private:
+    template <class Pred>
+    WindowClass* FindWhere(LPCSTR name, Pred pred) const;
     std::list<std::unique_ptr<WindowClass>> classes_;
 };
 

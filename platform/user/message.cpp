@@ -95,12 +95,14 @@ bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
     display.Present();
     display::Driver* driver = display.driver();
     if (!driver) {
-        // An in-memory screen: nothing will ever come but timers.
+        // An in-memory screen: nothing will ever come but timers, and USER's own (the
+        // caret's) make no message, so without a program timer the wait would never end.
         if (poll)
             return false;
-        std::optional<uint64_t> due = NextTimerDue(filter, InRange(WM_TIMER, first, last));
-        if (!due)
+        bool wantTimers = InRange(WM_TIMER, first, last);
+        if (!NextTimerDue(filter, wantTimers, false))
             throw kernel::TaskEnded{124};
+        std::optional<uint64_t> due = NextTimerDue(filter, wantTimers);
         if (clock.IsVirtual()) {
             clock.AdvanceTo(*due);
         } else if (*due > clock.Millis()) {

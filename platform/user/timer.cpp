@@ -65,10 +65,10 @@ std::size_t ProgramTimers() {
 
 }  // namespace
 
-std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers) {
+std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers, bool internalTimers) {
     std::optional<uint64_t> next;
     for (const Timer& t : Timers()) {
-        bool counts = t.internal || (programTimers && (!filter || t.hwnd == filter));
+        bool counts = t.internal ? internalTimers : programTimers && (!filter || t.hwnd == filter);
         if (counts && (!next || t.due < *next))
             next = t.due;
     }

@@ -31,10 +31,11 @@ struct TimerTable {
     UINT nextFreeId = 1;
 };
 
-// When the next timer that a wait for messages of `filter` can use is due: USER's own,
-// and the program's when WM_TIMER is wanted. A timer already due gives a time already
-// past, so that the wait only polls; one that the filter leaves out does not count.
-std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers);
+// When the next timer that a wait for messages of `filter` can use is due: USER's own
+// (unless left out), and the program's when WM_TIMER is wanted. A timer already due gives
+// a time already past, so that the wait only polls; one that the filter leaves out does
+// not count.
+std::optional<uint64_t> NextTimerDue(HWND filter, bool programTimers, bool internalTimers = true);
 // Runs USER's own timers that are due.
 void RunInternalTimers();
 // Makes the WM_TIMER of the first due program timer that matches the filter.

@@ -279,6 +279,22 @@ TEST(UserWithoutDriver, WaitWithNothingDueEndsInsteadOfHanging) {
     TestSystem system;
     MSG msg;
     EXPECT_THROW(GetMessage(&msg, 0, 0, 0), w16::kernel::TaskEnded);
+    // A blinking caret is no reason to wait for ever.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Plain";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    CreateCaret(hwnd, 0, 1, 8);
+    ShowCaret(hwnd);
+    ASSERT_NE(hwnd, 0);
+    EXPECT_THROW(
+        for (;;) {
+            GetMessage(&msg, 0, 0, 0);
+            DispatchMessage(&msg);
+        },
+        w16::kernel::TaskEnded);
+    DestroyWindow(hwnd);
     UINT id = SetTimer(0, 0, 100, nullptr);
     EXPECT_TRUE(GetMessage(&msg, 0, 0, 0));  // the clock moves to the timer
     EXPECT_EQ(msg.message, WM_TIMER);
