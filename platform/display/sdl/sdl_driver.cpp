@@ -200,6 +200,9 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
         int got;
         if (!deadline) {
             got = SDL_WaitEvent(&event);
+            // An error of SDL's (it returns at once) must not turn into a busy loop.
+            if (!got)
+                SDL_Delay(10);
         } else {
             uint64_t now = clock_->Millis();
             if (*deadline <= now) {
