@@ -85,6 +85,34 @@ void DrawSystemBox(HDC hdc, int left, int top, int size) {
     Fill(hdc, barLeft + 1, barTop + 1, barRight - 1, barBottom - 1, COLOR_BTNHIGHLIGHT);
 }
 
+// The width of each box of the caption: its own line and the title bar's height.
+int BoxWidth() {
+    return BarHeight() + 1;
+}
+
+// How many boxes stand at the right of the caption: minimize and maximize.
+int RightBoxes(DWORD style) {
+    return ((style & WS_MINIMIZEBOX) ? 1 : 0) + ((style & WS_MAXIMIZEBOX) ? 1 : 0);
+}
+
+// A grey button of the caption with a black arrow, down (minimize) or up (maximize), and a
+// line at its left.
+void DrawArrowBox(HDC hdc, int left, int top, bool down) {
+    int size = BarHeight();
+    Fill(hdc, left, top, left + 1, top + size, COLOR_WINDOWFRAME);
+    int l = left + 1, r = left + BoxWidth(), b = top + size;
+    Fill(hdc, l, top, r, b, COLOR_BTNFACE);
+    Fill(hdc, l, top, r, top + 1, COLOR_BTNHIGHLIGHT);
+    Fill(hdc, l, top, l + 1, b, COLOR_BTNHIGHLIGHT);
+    Fill(hdc, l, b - 2, r, b, COLOR_BTNSHADOW);
+    Fill(hdc, r - 2, top, r, b, COLOR_BTNSHADOW);
+    int centre = (l + r - 1) / 2, rowTop = top + size / 2 - 2;
+    for (int i = 0; i < 4; ++i) {
+        int half = down ? 3 - i : i;
+        Fill(hdc, centre - half, rowTop + i, centre + half + 1, rowTop + i + 1, COLOR_BTNTEXT);
+    }
+}
+
 void DrawCaption(HDC hdc, const Window& w, int frame, bool active) {
     int width = w.rect.right - w.rect.left;
     int top = frame, bottom = frame + BarHeight();
@@ -92,9 +120,16 @@ void DrawCaption(HDC hdc, const Window& w, int frame, bool active) {
     Fill(hdc, left, top, right, bottom, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     Fill(hdc, left, bottom, right, bottom + 1, COLOR_WINDOWFRAME);
     if (w.style & WS_SYSMENU) {
-        int size = BarHeight() + 1;
-        DrawSystemBox(hdc, left, top, size);
-        left += size;
+        DrawSystemBox(hdc, left, top, BoxWidth());
+        left += BoxWidth();
+    }
+    if (w.style & WS_MAXIMIZEBOX) {
+        right -= BoxWidth();
+        DrawArrowBox(hdc, right, top, false);
+    }
+    if (w.style & WS_MINIMIZEBOX) {
+        right -= BoxWidth();
+        DrawArrowBox(hdc, right, top, true);
     }
     if (w.text.empty())
         return;
@@ -150,9 +185,14 @@ LRESULT HitTest(const Window& w, POINT pt) {
             return HTRIGHT;
         return y < f ? HTTOP : HTBOTTOM;
     }
-    if (HasCaption(w.style) && y >= f && y < f + BarHeight() + 1 && x >= f && x < width - f) {
-        if ((w.style & WS_SYSMENU) && x < f + BarHeight() + 1)
+    if (HasCaption(w.style) && y >= f && y < f + BoxWidth() && x >= f && x < width - f) {
+        if ((w.style & WS_SYSMENU) && x < f + BoxWidth())
             return HTSYSMENU;
+        int fromRight = width - f - x;
+        if ((w.style & WS_MAXIMIZEBOX) && fromRight <= BoxWidth())
+            return HTZOOM;
+        if ((w.style & WS_MINIMIZEBOX) && fromRight <= BoxWidth() * RightBoxes(w.style))
+            return HTREDUCE;
         return HTCAPTION;
     }
     return HTBORDER;

@@ -4,7 +4,9 @@
 // Frames: WS_THICKFRAME a sizing frame of SM_CXFRAME; DS_MODALFRAME, WS_EX_DLGMODALFRAME
 // or WS_DLGFRAME without WS_BORDER the thick double dialog frame of SM_CXDLGFRAME, drawn
 // in the caption colour; WS_BORDER (and so WS_CAPTION) a one-pixel line. A caption adds
-// SM_CYCAPTION - 1 rows under the frame: the title bar and the line below it.
+// SM_CYCAPTION - 1 rows under the frame: the title bar and the line below it, with the
+// system-menu box at its left (WS_SYSMENU) and the minimize and maximize boxes at its right
+// (WS_MINIMIZEBOX, WS_MAXIMIZEBOX), which hit-test as HTREDUCE and HTZOOM.
 #pragma once
 
 #include "wintypes.h"
