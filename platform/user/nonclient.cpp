@@ -78,7 +78,7 @@ void DrawFrameBand(HDC hdc, int w, int h, int width, int bandColour) {
 void DrawSystemBox(HDC hdc, int left, int top, int size) {
     Fill(hdc, left, top, left + size - 1, top + size, COLOR_BTNFACE);
     Fill(hdc, left + size - 1, top, left + size, top + size, COLOR_WINDOWFRAME);
-    int barLeft = left + 3, barRight = left + size - 5;
+    int barLeft = left + 2, barRight = left + size - 4;
     int barTop = top + size / 2 - 2, barBottom = barTop + 4;
     Fill(hdc, barLeft + 1, barTop + 1, barRight + 1, barBottom + 1, COLOR_BTNSHADOW);
     Outline(hdc, barLeft, barTop, barRight, barBottom, COLOR_WINDOWFRAME);
