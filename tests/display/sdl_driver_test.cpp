@@ -52,7 +52,9 @@ class SdlDriver : public testing::Test {
     }
 
     // Opens the driver; full screen unless a window size is given.
-    SIZE Open(bool fullScreen = true) {
+    // Opens the driver (full screen or a window) and, unless told not to, presents the
+    // whole screen as the Display does first of all.
+    SIZE Open(bool fullScreen = true, bool present = true) {
         w16::Settings settings;
         settings.screen = SIZE{320, 200};
         std::string error;
@@ -67,8 +69,16 @@ class SdlDriver : public testing::Test {
         EXPECT_GT(size.cx, 0) << error;
         screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
         driver_->Attach(*screen_, clock_);
+        if (present)
+            PresentAll();
         Settle();
         return size;
+    }
+
+    void PresentAll() {
+        RECT all{0, 0, static_cast<int16_t>(screen_->width()),
+                 static_cast<int16_t>(screen_->height())};
+        driver_->Present(*screen_, std::span<const RECT>(&all, 1));
     }
 
     // Lets the server and SDL finish mapping the window; events that arrive go to `seen`.
@@ -123,6 +133,18 @@ TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
     EXPECT_EQ(desktop->width, 1920);
     EXPECT_EQ(desktop->height, 1080);
     EXPECT_EQ(desktop->pixels[500 * 1920 + 700], 0x336699u);
+}
+
+// A task that ends before it shows anything (a second saver) shows nothing at all.
+TEST_F(SdlDriver, TheWindowMapsAtTheFirstPresentationOnly) {
+    Open(true, false);
+    EXPECT_EQ(x_->FindWindow(kTitle), 0u);
+    driver_->GrabInput(true);
+    EXPECT_TRUE(x_->KeyboardFree()) << "nothing to grab with yet";
+    PresentAll();
+    EXPECT_NE(x_->FindWindow(kTitle, std::chrono::milliseconds(2000)), 0u);
+    Collect(100);
+    EXPECT_FALSE(x_->KeyboardFree()) << "the grab asked for before is in place once shown";
 }
 
 TEST_F(SdlDriver, AWindowHasTheSizeAskedFor) {

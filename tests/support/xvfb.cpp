@@ -65,7 +65,7 @@ XClient::~XClient() {
 unsigned long XClient::FindWindow(const std::string& title, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        std::string command = "xdotool search --name '" + title + "' 2>/dev/null";
+        std::string command = "xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
         unsigned long id = 0;
         if (std::FILE* out = popen(command.c_str(), "r")) {
             if (std::fscanf(out, "%lu", &id) != 1)

@@ -40,8 +40,8 @@ class XClient {
     XClient& operator=(const XClient&) = delete;
 
     bool connected() const { return display_ != nullptr; }
-    // The top-level window of that title (xdotool's search), once it is there within
-    // `limit`; 0 if it does not come.
+    // The mapped top-level window of that title (xdotool's search), once it shows within
+    // `limit`; 0 if it does not.
     unsigned long FindWindow(const std::string& title,
                              std::chrono::milliseconds limit = std::chrono::milliseconds(0));
     // Asks the window to close as a window manager does: WM_DELETE_WINDOW.

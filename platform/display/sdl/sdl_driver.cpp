@@ -46,6 +46,10 @@ std::optional<MouseButton> ButtonOf(Uint8 button) {
     }
 }
 
+RECT WholeOf(const Screen& screen) {
+    return RECT{0, 0, static_cast<int16_t>(screen.width()), static_cast<int16_t>(screen.height())};
+}
+
 int16_t Coordinate(int value) {
     return static_cast<int16_t>(std::clamp(value, -32768, 32767));
 }
@@ -87,6 +91,8 @@ class SdlDriver final : public Driver {
     std::optional<Picture> desktop_;
     POINT pointer_{};
     bool windowLost_ = false;
+    bool shown_ = false;  // mapped at the first presentation, not before
+    bool grab_ = false;   // the grab the program asked for, applied once shown
 };
 
 SdlDriver::~SdlDriver() {
@@ -106,7 +112,9 @@ SdlDriver::~SdlDriver() {
 SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     SDL_Rect bounds{0, 0, windowSize_.cx, windowSize_.cy};
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Hidden until the program first shows something: a copy that ends at once (a second
+    // saver) must not flash a window over the first.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (request.fullScreen) {
         if (SDL_GetDisplayBounds(0, &bounds) != 0) {
@@ -167,6 +175,15 @@ std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Scr
 void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
     if (!window_ || windowLost_ || dirty.empty())
         return;
+    RECT all = WholeOf(screen);
+    if (!shown_) {
+        // The first presentation maps the window, which gets a new surface: all of it.
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        shown_ = true;
+        GrabInput(grab_);
+        dirty = std::span<const RECT>(&all, 1);
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface)
         return;
@@ -186,9 +203,9 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
 
 // After an expose or a new surface (the window system resized the window), all of it.
 void SdlDriver::RepaintAll() {
-    if (!screen_)
+    if (!screen_ || !shown_)
         return;
-    RECT all{0, 0, static_cast<int16_t>(screen_->width()), static_cast<int16_t>(screen_->height())};
+    RECT all = WholeOf(*screen_);
     Present(*screen_, std::span<const RECT>(&all, 1));
 }
 
@@ -292,15 +309,19 @@ void SdlDriver::RequestTerminate() {
     SDL_PushEvent(&wake);
 }
 
+// Through the global position, which works whether or not the window is mapped yet.
 void SdlDriver::WarpCursor(POINT to) {
     if (!window_ || windowLost_)
         return;
     pointer_ = to;
-    SDL_WarpMouseInWindow(window_, to.x, to.y);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_WarpMouseGlobal(x + to.x, y + to.y);
 }
 
 void SdlDriver::GrabInput(bool grab) {
-    if (!window_ || windowLost_)
+    grab_ = grab;
+    if (!window_ || windowLost_ || !shown_)
         return;
     SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
