@@ -1,4 +1,4 @@
-// The SDL driver.
+// The SDL driver: opening the screen, presenting it, and real input as the platform's.
 #include "display/sdl/sdl_driver.h"
 
 #include <SDL.h>
@@ -97,8 +97,8 @@ class SdlDriver final : public Driver {
 
 SdlDriver::~SdlDriver() {
     bool lost = window_ && windowLost_ && nativeDisplay_;
-    if (window_ && !lost)
-        SDL_SetWindowGrab(window_, SDL_FALSE);
+    if (!lost)
+        GrabInput(false);
     if (lost)
         BeforeDestroyingLostX11Window(nativeDisplay_, nativeWindow_);
     if (window_)
