@@ -168,10 +168,15 @@ int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winM
     if (!driver)
         return StartFailed(error);
     std::string commandLine = JoinArguments(arguments);
-    System system(settings, std::move(driver), RequestFor(image, commandLine));
+    display::ScreenRequest request = RequestFor(image, commandLine);
+    System system(settings, std::move(driver), request);
     if (!system.display().ok())
         return StartFailed(system.display().error());
     auto watching = watcher.Watch(*system.display().driver());
+    // A running screen saver holds the keyboard and the mouse, so that neither other
+    // windows nor the window system's shortcuts get past it or its password prompt.
+    if (request.fullScreen)
+        system.display().driver()->GrabInput(true);
     HINSTANCE instance = TheKernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);

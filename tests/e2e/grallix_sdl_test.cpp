@@ -135,6 +135,7 @@ TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
     EXPECT_GT(census.other, 2000u) << "the animal shows";
     EXPECT_EQ(census.desktop, 0u) << "the saver covers all of the screen, cleared to black";
     EXPECT_GT(census.black, census.other);
+    EXPECT_FALSE(x_->KeyboardFree()) << "the running saver holds the keyboard";
 
     x_->SendCloseRequest(window);
     EXPECT_FALSE(Exit(1s)) << "a close request of the window system does not end the saver";
