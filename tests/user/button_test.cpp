@@ -27,8 +27,8 @@ BOOL CALLBACK ButtonDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPa
     return message == WM_INITDIALOG;
 }
 
-DialogSpec Boxes() {
-    DialogSpec d;
+DialogLayout Boxes() {
+    DialogLayout d;
     d.items = {
         {4, 4, 150, 40, 0xFFFF, BS_GROUPBOX, "BUTTON", "Options"},
         {8, 14, 80, 10, 100, BS_AUTOCHECKBOX | WS_TABSTOP, "BUTTON", "&Auto"},
@@ -102,7 +102,7 @@ TEST(ButtonTest, CheckStateAndPressedState) {
 }
 
 TEST(ButtonTest, AutomaticRadioButtonsCheckOneOfTheirGroup) {
-    DialogSpec d;
+    DialogLayout d;
     d.items = {
         {4, 4, 60, 10, 201, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "BUTTON", "&One"},
         {4, 16, 60, 10, 202, BS_AUTORADIOBUTTON, "BUTTON", "&Two"},

@@ -26,7 +26,7 @@ struct ItemSpec {
     std::string text;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     int16_t x = 20, y = 20, cx = 160, cy = 80;
     std::string caption = "Test";
@@ -36,7 +36,7 @@ struct DialogSpec {
 };
 
 // The template bytes: header, optional font, items with predefined class codes.
-inline std::vector<BYTE> TemplateBytes(const DialogSpec& d) {
+inline std::vector<BYTE> TemplateBytes(const DialogLayout& d) {
     std::vector<BYTE> out;
     auto word = [&](WORD w) {
         out.push_back(static_cast<BYTE>(w));
@@ -85,8 +85,8 @@ constexpr WORD kDialogId = 300;
 
 class DialogRig {
   public:
-    explicit DialogRig(const DialogSpec& spec, std::string script = "", SIZE screen = {640, 480})
-        : DialogRig(TemplateBytes(spec), std::move(script), screen) {}
+    explicit DialogRig(const DialogLayout& layout, std::string script = "", SIZE screen = {640, 480})
+        : DialogRig(TemplateBytes(layout), std::move(script), screen) {}
 
     // A module holding exactly these bytes as the dialog template.
     DialogRig(std::vector<BYTE> bytes, std::string script, SIZE screen = {640, 480})

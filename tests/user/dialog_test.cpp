@@ -53,8 +53,8 @@ LRESULT CALLBACK RecordingFilter(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // Name label, name field, an option, OK (default), Help and Cancel.
-DialogSpec Form() {
-    DialogSpec d;
+DialogLayout Form() {
+    DialogLayout d;
     d.items = {
         {4, 4, 40, 10, 100, SS_LEFT | WS_GROUP, "STATIC", "&Name:"},
         {48, 4, 80, 12, 101, ES_LEFT | WS_BORDER | WS_TABSTOP, "EDIT", "abc"},
@@ -311,7 +311,7 @@ TEST_F(DialogTest, MissingTemplateOrControlClassGivesMinusOne) {
         DialogRig rig(Form());
         EXPECT_EQ(DialogBox(rig.instance(), MAKEINTRESOURCE(999), 0, TestDialogProc), -1);
     }
-    DialogSpec bad = Form();
+    DialogLayout bad = Form();
     bad.items.push_back({0, 0, 10, 10, 7, 0, "NoSuchClass", ""});
     DialogRig broken(bad);
     EXPECT_EQ(broken.Run(TestDialogProc), -1);
@@ -370,7 +370,7 @@ TEST_F(DialogTest, ItemFunctionsReadAndWriteControls) {
 
 // The configure dialog's layout in "Helv": check boxes, a group box over its controls.
 TEST_F(DialogTest, SnapshotOfAnOptionsDialog) {
-    DialogSpec d;
+    DialogLayout d;
     d.style |= WS_VISIBLE;
     d.x = 118, d.y = 93, d.cx = 189, d.cy = 79;
     d.face = "Helv";

@@ -41,8 +41,8 @@ BOOL CALLBACK EditDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-DialogSpec Field(DWORD style) {
-    DialogSpec d;
+DialogLayout Field(DWORD style) {
+    DialogLayout d;
     d.items = {
         {4, 4, 80, 12, 101, static_cast<DWORD>(style | WS_BORDER | WS_TABSTOP), "EDIT", ""},
         {4, 30, 40, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "BUTTON", "OK"},
@@ -105,7 +105,7 @@ TEST_F(EditTest, PasswordFieldShowsStarsAndKeepsTheTextOutOfTheTrace) {
 }
 
 TEST_F(EditTest, PasswordFieldDrawsOneStarPerCharacter) {
-    DialogSpec d;
+    DialogLayout d;
     d.items = {
         {4, 4, 80, 12, 101, ES_PASSWORD | WS_BORDER | WS_TABSTOP, "EDIT", "ab"},
         {4, 20, 80, 12, 102, WS_BORDER | WS_TABSTOP, "EDIT", "**"},

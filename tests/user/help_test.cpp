@@ -33,7 +33,7 @@ TEST(HelpTest, BundledCopyIsTheCommittedFile) {
 }
 
 TEST(HelpTest, OpensTheTopicAndQuitCloses) {
-    DialogRig rig(DialogSpec{});
+    DialogRig rig(DialogLayout{});
     EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
     EXPECT_FALSE(ReadAll(rig.dir().File("control.hlp")).empty())
         << "installed into the Windows directory";
@@ -53,7 +53,7 @@ TEST(HelpTest, OpensTheTopicAndQuitCloses) {
 }
 
 TEST(HelpTest, WithoutAUsableFileGivesZero) {
-    DialogRig rig(DialogSpec{});
+    DialogRig rig(DialogLayout{});
     EXPECT_FALSE(WinHelp(0, "absent.hlp", HELP_CONTEXT, 9000));
     EXPECT_FALSE(WinHelp(0, nullptr, HELP_CONTEXT, 9000));
     std::ofstream(rig.dir().File("control.hlp")) << "not a help file\n";

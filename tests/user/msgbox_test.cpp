@@ -49,7 +49,7 @@ const char kText[] =
 TEST(MessageBoxTest, SizedToItsTextCentredAndTraced) {
     seen = Seen{};
     std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/message_box.png";
-    DialogRig rig(DialogSpec{}, "snapshot " + snapshot + "; key Enter");
+    DialogRig rig(DialogLayout{}, "snapshot " + snapshot + "; key Enter");
     SetWindowsHook(WH_MSGFILTER, InspectBox);
     EXPECT_EQ(MessageBox(0, kText, "Change Password", MB_OK | MB_ICONHAND), IDOK);
     UnhookWindowsHook(WH_MSGFILTER, InspectBox);
@@ -81,7 +81,7 @@ TEST(MessageBoxTest, ButtonsAndKeys) {
         {MB_RETRYCANCEL | MB_ICONEXCLAMATION, "key alt+r", IDRETRY},
     };
     for (const Case& c : cases) {
-        DialogRig rig(DialogSpec{}, c.script);
+        DialogRig rig(DialogLayout{}, c.script);
         EXPECT_EQ(MessageBox(0, "Text", "Caption", c.style), c.result) << c.script;
     }
 }
