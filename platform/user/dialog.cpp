@@ -181,22 +181,6 @@ std::span<const SystemClass> DialogClasses() {
     return kDialogClasses;
 }
 
-void EnsureDialogClasses() {
-    User& user = TheUser();
-    for (const SystemClass& row : kDialogClasses) {
-        if (user.classes.FindOwn(row.name, 0))
-            continue;
-        WNDCLASS wc{};
-        wc.style = row.style | CS_GLOBALCLASS;
-        wc.lpfnWndProc = row.proc;
-        wc.cbWndExtra = static_cast<int16_t>(row.wndExtra);
-        wc.hbrBackground = static_cast<HBRUSH>(row.backgroundIndex);
-        wc.lpszClassName = row.name;
-        if (RegisterClassFor(user, wc, true))
-            user.classes.FindOwn(row.name, 0)->cursorName = row.cursor;
-    }
-}
-
 DialogState* DialogStateOf(HWND hwnd) {
     auto* st = ExtraRecord<DialogState>(hwnd, kDialogStateOffset);
     return st && st->magic == DialogState::kMagic ? st : nullptr;
@@ -292,7 +276,6 @@ HBRUSH PrepareControlDc(HWND hwnd, HDC hdc, WORD type) {
 
 HWND CreateDialogWindow(HINSTANCE instance, const DialogLayout& layout, HWND owner, DLGPROC proc,
                         LPARAM init) {
-    EnsureDialogClasses();
     auto dropFont = [&] {
         if (layout.ownFont)
             DeleteObject(layout.font);
@@ -403,7 +386,6 @@ void WINAPI EndDialog(HWND hwndDlg, int nResult) {
 
 int WINAPI DialogBoxParam(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc,
                           LPARAM lParamInit) {
-    EnsureDialogClasses();
     HWND owner = 0;
     if (hwndOwner) {
         Window* w = GetWindowObject(hwndOwner, "DialogBox");

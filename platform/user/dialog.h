@@ -6,10 +6,8 @@
 // address does not fit DWL_DLGPROC, which reads 0), marked so that a window of any class can be
 // recognised as a dialog. The standard controls (BUTTON, EDIT, STATIC) keep their state
 // in their own extra bytes as plain records; their text is the window's text. The
-// control classes, the dialog class "#32770" and the menu and help classes are
-// registered as system classes the first time a dialog, message box or help window is
-// made (EnsureDialogClasses); USER's table of system classes can take DialogClasses()
-// so that they exist from start-up.
+// control classes, the dialog class "#32770" and the menu and help classes are rows of
+// USER's table of system classes (DialogClasses()), so they exist from start-up.
 #pragma once
 
 #include <span>
@@ -143,7 +141,6 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 // The classes of the dialog manager, as rows of the system class table.
 std::span<const SystemClass> DialogClasses();
-void EnsureDialogClasses();
 
 // The system menu (menu.cpp): whether a command of a dialog's system menu may run, and
 // the drop-down that Alt+Space or a click on the system-menu box opens.

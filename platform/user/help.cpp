@@ -335,7 +335,6 @@ using namespace w16;
 using namespace w16::user;
 
 BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData) {
-    EnsureDialogClasses();
     std::string name = lpszHelpFile && !IS_INTRESOURCE(lpszHelpFile) ? lpszHelpFile : "";
     if (fuCommand == HELP_QUIT) {
         if (HWND window = HelpWindow())

@@ -172,7 +172,6 @@ using namespace w16;
 using namespace w16::user;
 
 int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle) {
-    EnsureDialogClasses();
     const char* text = lpszText && !IS_INTRESOURCE(lpszText) ? lpszText : "";
     const char* caption = lpszTitle && !IS_INTRESOURCE(lpszTitle) ? lpszTitle : "Error";
     HWND owner = 0;

@@ -148,6 +148,34 @@ TEST_F(WindowTest, ClassNamesIgnoreCaseAndBelongToTheirInstance) {
     EXPECT_EQ(Make(WS_POPUP, 0, 0, 10, 10), 0);
 }
 
+// The dialog manager's classes are system classes from start-up: a control can be made
+// before any dialog, message box or help window exists, and no global class of the
+// program can take their names.
+TEST_F(WindowTest, DialogManagerClassesExistFromStartUp) {
+    for (const char* name : {"#32770", "BUTTON", "edit", "Static", "#32768", "W16Help"}) {
+        WNDCLASS info{};
+        EXPECT_TRUE(GetClassInfo(kInstance, name, &info)) << name;
+        EXPECT_NE(info.lpfnWndProc, nullptr) << name;
+    }
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND button = CreateWindow("BUTTON", "&Go", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 4, 4, 80,
+                               20, parent, 0, kInstance, nullptr);
+    ASSERT_NE(button, 0);
+    SendMessage(button, BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), 1);
+    HWND edit = CreateWindow("EDIT", "abc", WS_CHILD | WS_VISIBLE, 4, 30, 80, 20, parent, 0,
+                             kInstance, nullptr);
+    ASSERT_NE(edit, 0);
+    EXPECT_EQ(GetWindowTextLength(edit), 3);
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = LogProc;
+    wc.hInstance = kInstance;
+    wc.lpszClassName = "Button";
+    EXPECT_EQ(RegisterClass(&wc), 0);
+    DestroyWindow(parent);
+}
+
 TEST_F(WindowTest, RegisteredMessagesAreSharedByNameWithoutCase) {
     UINT help = RegisterWindowMessage("Screen Saver.Grallix");
     EXPECT_GE(help, 0xC000);
