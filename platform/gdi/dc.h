@@ -74,6 +74,18 @@ struct Box {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
+// A coordinate held to the 16-bit range.
+inline int16_t Clamp16(int value) {
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// Replaces a point of a context's state with (x, y), each held to the 16-bit range, and
+// returns the old point packed as MoveTo and the origin calls return it (x in the low word).
+inline DWORD ExchangePoint(POINT& point, int x, int y) {
+    POINT old = std::exchange(point, POINT{Clamp16(x), Clamp16(y)});
+    return static_cast<DWORD>(MAKELONG(old.x, old.y));
+}
+
 // One attribute of a context's state, read, or replaced and the old value returned;
 // `failure` for a handle that is not a live context (reported under the caller's name).
 template <class T>

@@ -283,10 +283,7 @@ DWORD WINAPI MoveTo(HDC hdc, int nXPos, int nYPos) {
     DeviceContext* dc = FindDc(hdc, "MoveTo");
     if (!dc)
         return 0;
-    POINT old = std::exchange(dc->state.position,
-                              POINT{static_cast<int16_t>(std::clamp(nXPos, -32768, 32767)),
-                                    static_cast<int16_t>(std::clamp(nYPos, -32768, 32767))});
-    return static_cast<DWORD>(MAKELONG(old.x, old.y));
+    return ExchangePoint(dc->state.position, nXPos, nYPos);
 }
 
 BOOL WINAPI LineTo(HDC hdc, int nXEnd, int nYEnd) {

@@ -15,10 +15,6 @@ int MulDivRound(int a, int b, int c) {
     return static_cast<int>(rounded / c);
 }
 
-int16_t Clamp16(int value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
 // MM_ISOTROPIC keeps one unit as long in x as in y: the viewport extent shrinks on the
 // axis whose scale is larger, keeping its sign.
 void AdjustIsotropic(DcState& s) {
@@ -141,16 +137,14 @@ DWORD WINAPI SetWindowOrg(HDC hdc, int nXOrigin, int nYOrigin) {
     DeviceContext* dc = FindDc(hdc, "SetWindowOrg");
     if (!dc)
         return 0;
-    POINT old = std::exchange(dc->state.windowOrg, POINT{Clamp16(nXOrigin), Clamp16(nYOrigin)});
-    return Packed(old.x, old.y);
+    return ExchangePoint(dc->state.windowOrg, nXOrigin, nYOrigin);
 }
 
 DWORD WINAPI SetViewportOrg(HDC hdc, int nXOrigin, int nYOrigin) {
     DeviceContext* dc = FindDc(hdc, "SetViewportOrg");
     if (!dc)
         return 0;
-    POINT old = std::exchange(dc->state.viewportOrg, POINT{Clamp16(nXOrigin), Clamp16(nYOrigin)});
-    return Packed(old.x, old.y);
+    return ExchangePoint(dc->state.viewportOrg, nXOrigin, nYOrigin);
 }
 
 DWORD WINAPI SetWindowExt(HDC hdc, int nXExtent, int nYExtent) {

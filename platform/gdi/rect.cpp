@@ -1,13 +1,12 @@
 // The rectangle helpers: plain arithmetic on RECT records, no device context involved.
 #include <algorithm>
 
+#include "gdi/dc.h"
 #include "gdi/gdi.h"
 
-namespace {
+using w16::gdi::Clamp16;
 
-int16_t Clamp16(int value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
+namespace {
 
 bool Empty(const RECT& r) {
     return r.left >= r.right || r.top >= r.bottom;

@@ -17,10 +17,6 @@ std::string_view Bounded(const char* text, std::size_t count) {
     return std::string_view(text, std::min(count, kLongestText));
 }
 
-int16_t Clamp16(int value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
 // A device box as a RECT, cut to `clip` when one is given; false when nothing is left.
 bool ClipBox(int left, int top, int right, int bottom, const RECT* clip, RECT& out) {
     if (clip) {
