@@ -1,4 +1,6 @@
 // The animal record's operations: the clamp at the screen edges, the turns, the frame table.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "saver/grallo.h"
@@ -63,27 +65,46 @@ INSTANTIATE_TEST_SUITE_P(
                   481, 0, 1}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
-TEST(AnimalTurnTest, ChangeDirectionTwiceRestoresIt) {
+// A turn applied again and again to one direction field, and the value after each turn.
+struct TurnCase {
+    const char* name;
+    void (*turn)(LPANIMAL);
+    int16_t ANIMAL::*field;
+    int16_t start;
+    std::vector<int16_t> after;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AnimalTurnTest : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(AnimalTurnTest, TurnsTheDirection) {
+    const TurnCase& c = GetParam();
     ANIMAL animal = Animal(0, 0, 0, 0);
-    ChangeDirection(&animal);
-    EXPECT_EQ(animal.nDirection, 1);
-    ChangeDirection(&animal);
-    EXPECT_EQ(animal.nDirection, 0);
+    animal.*c.field = c.start;
+    for (std::size_t i = 0; i < c.after.size(); ++i) {
+        c.turn(&animal);
+        EXPECT_EQ(animal.*c.field, c.after[i]) << "after turn " << i + 1;
+    }
 }
 
-TEST(AnimalTurnTest, ChangeDirectionMakesLeftOfAnyOtherValue) {
-    ANIMAL animal = Animal(0, 0, 5, 0);
-    ChangeDirection(&animal);
-    EXPECT_EQ(animal.nDirection, 0);
-}
-
-TEST(AnimalTurnTest, ChangeVerticalDirectionMakesUpOfAnythingButUp) {
-    ANIMAL animal = Animal(0, 0, 0, 5);
-    ChangeVerticalDirection(&animal);
-    EXPECT_EQ(animal.nVerticalDirection, 1);
-    ChangeVerticalDirection(&animal);
-    EXPECT_EQ(animal.nVerticalDirection, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Turns, AnimalTurnTest,
+    testing::Values(
+        TurnCase{"ChangeDirectionTwiceRestoresIt", ChangeDirection, &ANIMAL::nDirection, 0, {1, 0}},
+        TurnCase{"ChangeDirectionMakesLeftOfAnyOtherValue",
+                 ChangeDirection,
+                 &ANIMAL::nDirection,
+                 5,
+                 {0}},
+        TurnCase{"ChangeVerticalDirectionMakesUpOfAnythingButUp",
+                 ChangeVerticalDirection,
+                 &ANIMAL::nVerticalDirection,
+                 5,
+                 {1, 0}}),
+    [](const testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimalMoveTest, OddStepMovesOnlySideways) {
     ANIMAL animal = Animal(100, 100, 1, 1);
