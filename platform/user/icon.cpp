@@ -11,10 +11,9 @@
 #include <span>
 
 #include "gdi/gdi.h"
-#include "kernel/handle_table.h"
 #include "kernel/kernel_state.h"
 #include "kernel/resource.h"
-#include "user/user.h"
+#include "user/user_state.h"
 
 namespace w16::user {
 namespace {
@@ -295,44 +294,6 @@ bool FromGroup(HINSTANCE instance, std::span<const BYTE> group, IconPicture& pic
     return false;
 }
 
-// Every icon and cursor of the process, shared by content: one handle per distinct picture.
-class IconStore {
-  public:
-    HICON Add(IconPicture picture) {
-        std::vector<BYTE> key = picture.colour;
-        key.insert(key.end(), picture.mask.begin(), picture.mask.end());
-        key.push_back(static_cast<BYTE>(picture.hotSpot.x));
-        key.push_back(static_cast<BYTE>(picture.hotSpot.y));
-        auto found = byContent_.find(key);
-        if (found != byContent_.end())
-            return found->second;
-        if (pictures_.size() >= HandleTable<int>::kSlots - 1)
-            return 0;
-        pictures_.push_back(std::make_unique<IconPicture>(std::move(picture)));
-        auto handle =
-            static_cast<HICON>(pictures_.size() << 4 | static_cast<WORD>(HandleKind::Icon));
-        byContent_.emplace(std::move(key), handle);
-        return handle;
-    }
-
-    const IconPicture* Find(HICON icon) const {
-        std::size_t slot = icon >> 4;
-        if ((icon & 0xF) != static_cast<WORD>(HandleKind::Icon) || slot == 0 ||
-            slot > pictures_.size())
-            return nullptr;
-        return pictures_[slot - 1].get();
-    }
-
-  private:
-    std::vector<std::unique_ptr<IconPicture>> pictures_;
-    std::map<std::vector<BYTE>, HICON> byContent_;
-};
-
-IconStore& Store() {
-    static IconStore store;
-    return store;
-}
-
 struct SystemPicture {
     LPCSTR id;
     Canvas (*draw)();
@@ -342,7 +303,7 @@ struct SystemPicture {
 HICON LoadSystem(std::span<const SystemPicture> pictures, LPCSTR id) {
     for (const SystemPicture& p : pictures) {
         if (p.id == id)
-            return Store().Add(FromCanvas(p.draw(), p.hotSpot));
+            return TheUser().icons.Add(FromCanvas(p.draw(), p.hotSpot));
     }
     return 0;
 }
@@ -361,8 +322,26 @@ const SystemPicture kSystemCursors[] = {
 
 }  // namespace
 
+HICON IconTable::Add(IconPicture picture) {
+    std::vector<BYTE> key = picture.colour;
+    key.insert(key.end(), picture.mask.begin(), picture.mask.end());
+    key.push_back(static_cast<BYTE>(picture.hotSpot.x));
+    key.push_back(static_cast<BYTE>(picture.hotSpot.y));
+    auto found = byContent_.find(key);
+    if (found != byContent_.end())
+        return found->second;
+    HICON handle = pictures_.Add(std::make_unique<IconPicture>(std::move(picture)));
+    if (handle)
+        byContent_.emplace(std::move(key), handle);
+    return handle;
+}
+
+const IconPicture* IconTable::Find(HICON icon) const {
+    return pictures_.Find(icon);
+}
+
 const IconPicture* FindIcon(HICON icon) {
-    return Store().Find(icon);
+    return TheUser().icons.Find(icon);
 }
 
 }  // namespace w16::user
@@ -382,7 +361,7 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon) {
     if (!FromGroup(hinst, group, picture))
         return 0;
     picture.hotSpot = {static_cast<int16_t>(picture.cx / 2), static_cast<int16_t>(picture.cy / 2)};
-    return Store().Add(std::move(picture));
+    return TheUser().icons.Add(std::move(picture));
 }
 
 // Only the system's cursors: the program carries none of its own.
@@ -390,7 +369,7 @@ HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR pszCursor) {
     return hinst ? 0 : LoadSystem(kSystemCursors, pszCursor);
 }
 
-// Icons are shared (see icon.h): a live one stays, and the call succeeds.
+// Every icon is shared (see icon.h): a live one stays until teardown, and the call succeeds.
 BOOL WINAPI DestroyIcon(HICON hicon) {
     if (FindIcon(hicon))
         return TRUE;

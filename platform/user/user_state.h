@@ -1,4 +1,4 @@
-// USER's state: windows, classes, the message queue, timers, hooks, input and cursor.
+// USER's state: windows, classes, the message queue, timers, hooks, input, cursor and icons.
 //
 // One User lives in the System; the API functions reach it with TheUser(). Each file of
 // USER works on its own part (window.cpp on the windows, timer.cpp on the timers, ...);
@@ -18,6 +18,7 @@
 #include "user/class.h"
 #include "user/cursor.h"
 #include "user/hook.h"
+#include "user/icon.h"
 #include "user/input.h"
 #include "user/message.h"
 #include "user/paint.h"
@@ -33,7 +34,8 @@ class User {
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
-    // Lines for what is still alive: windows, timers, hooks.
+    // Lines for what is still alive: windows, timers, hooks. Icons are left out: every
+    // one is shared, not the program's to free (icon.h).
     void ReportLive(std::vector<std::string>& lines) const;
 
     unsigned tickMs;
@@ -52,6 +54,7 @@ class User {
     InputState input;
     CursorState cursor;
     CaretState caret;
+    IconTable icons;
     HCURSOR arrow = 0;
 };
 

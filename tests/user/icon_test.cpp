@@ -2,6 +2,7 @@
 // DrawIcon's mask and image over what was there.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gdi/window_dc.h"
@@ -112,6 +113,28 @@ TEST_F(Icons, ProgramIconComesFromItsGroup) {
     EXPECT_EQ(GetPixel(dc_, 20, 20), kGrey);  // the clear half keeps what was there
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_NE(w16::user::FindIcon(icon), nullptr) << "a shared icon stays";
+}
+
+// The table of icons belongs to the System: a fresh one starts empty, so a handle of an
+// earlier System is not good in it, and shared icons are never reported as alive.
+TEST(IconTable, LivesInTheSystemAndIsNotListedAsAlive) {
+    HICON hand = 0, question = 0;
+    {
+        w16test::TestSystem system;
+        hand = LoadIcon(0, IDI_HAND);
+        question = LoadIcon(0, IDI_QUESTION);
+        ASSERT_NE(hand, 0);
+        ASSERT_NE(question, 0);
+        EXPECT_NE(hand, question);
+        EXPECT_TRUE(DestroyIcon(question));
+        EXPECT_EQ(LoadIcon(0, IDI_QUESTION), question) << "a shared icon outlives DestroyIcon";
+        for (const std::string& line : system.system().LiveObjects())
+            EXPECT_EQ(line.find("icon"), std::string::npos) << line;
+    }
+    w16test::TestSystem fresh;
+    EXPECT_EQ(w16::user::FindIcon(question), nullptr);
+    EXPECT_FALSE(DestroyIcon(question));
+    EXPECT_EQ(LoadIcon(0, IDI_QUESTION), hand) << "the fresh table hands out its first handle";
 }
 
 TEST_F(Icons, MissingAndBrokenIconsGiveZero) {
