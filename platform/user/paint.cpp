@@ -268,10 +268,6 @@ void CloseDcsOf(HWND hwnd) {
     for (HDC hdc : mine) CloseWindowDc(hdc);
 }
 
-void CloseAllDcs() {
-    while (!TheUser().dcs.empty()) CloseWindowDc(TheUser().dcs.back().hdc);
-}
-
 void FillWithClassBrush(HDC hdc, const RECT& rect, HBRUSH background) {
     if (!background)
         return;

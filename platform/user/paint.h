@@ -66,7 +66,6 @@ HDC OpenWindowDc(HWND hwnd, DcKind kind, RectList paint = {});
 bool CloseWindowDc(HDC hdc);
 void RefreshDcs();
 void CloseDcsOf(HWND hwnd);
-void CloseAllDcs();
 
 // Fills a rectangle of a DC with the brush a class background names (a COLOR_* + 1 value
 // is the system colour).
