@@ -25,7 +25,6 @@ class FakeDriver final : public w16::display::Driver {
         : size_(screen), pointer_(pointer) {}
 
     SIZE Open(const w16::display::ScreenRequest& request, std::string& error) override;
-    std::optional<w16::display::Picture> Desktop() override { return desktop_; }
     void Present(const w16::display::Screen& screen, std::span<const RECT> dirty) override;
     std::optional<w16::display::InputEvent> Wait(std::optional<uint64_t> deadline) override;
     bool Ended() const override { return ended_ || terminateRequested(); }
@@ -37,8 +36,6 @@ class FakeDriver final : public w16::display::Driver {
     }
     void GrabInput(bool grab) override {}
 
-    // The picture the screen starts as.
-    void SetDesktop(w16::display::Picture picture) { desktop_ = std::move(picture); }
     // Lets waits move the clock up to `ms`; the run ends at the first wait past it.
     void RunUntil(uint64_t ms) { runUntil_ = ms; }
     // Each presentation moves the clock on by `ms`, as a slow real screen takes time.
@@ -55,7 +52,6 @@ class FakeDriver final : public w16::display::Driver {
     void Click(int x, int y, uint64_t at = 0);  // a move there, then a left press and release
     void CloseRequest(uint64_t at = 0);
     void Terminate(uint64_t at = 0);
-    bool Idle() const { return events_.empty(); }
 
     // What the platform did.
     int presents = 0;
@@ -73,7 +69,6 @@ class FakeDriver final : public w16::display::Driver {
 
     SIZE size_;
     POINT pointer_;
-    std::optional<w16::display::Picture> desktop_;
     std::deque<Timed> events_;
     std::optional<uint64_t> runUntil_;
     uint64_t presentMs_ = 0;
