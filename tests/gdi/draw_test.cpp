@@ -152,8 +152,9 @@ TEST_F(DrawTest, XorPenTwiceLeavesThePicture) {
     for (int pass = 0; pass < 2; ++pass) {
         MoveTo(dc, 0, 5);
         LineTo(dc, 11, 5);
-        if (pass == 0)
+        if (pass == 0) {
             EXPECT_EQ(GetPixel(dc, 3, 5), RGB(0, 0, 0));
+        }
     }
     EXPECT_EQ(Pixels(dc, kSize, kSize), std::vector<uint32_t>(kSize * kSize, kWhite));
     EXPECT_EQ(SetROP2(dc, 0), 0);

@@ -81,8 +81,9 @@ TEST_F(TimerTest, ADueTimerLeftOutByTheFilterDoesNotCutTheWaitShort) {
     ASSERT_TRUE(GetMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST));
     EXPECT_EQ(msg.wParam, 'K');
     for (const auto& deadline : driver().deadlines) {
-        if (deadline)
+        if (deadline) {
             EXPECT_GT(*deadline, 200u);
+        }
     }
     ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));  // the waiting timer, once allowed
     EXPECT_EQ(msg.message, WM_TIMER);
