@@ -89,6 +89,13 @@ GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind) {
     return object && object->kind == kind ? object : nullptr;
 }
 
+GdiObject* FindObject(HGDIOBJ handle, const char* function) {
+    GdiObject* object = FindObject(handle);
+    if (!object)
+        kernel::TheKernel().debug().InvalidHandle(function, handle);
+    return object;
+}
+
 GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind, const char* function) {
     GdiObject* object = FindObject(handle, kind);
     if (!object)
@@ -149,11 +156,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
     DeviceContext* dc = FindDc(hdc, "SelectObject");
     if (!dc)
         return 0;
-    GdiObject* object = FindObject(hgdiobj);
-    if (!object) {
-        w16::kernel::TheKernel().debug().InvalidHandle("SelectObject", hgdiobj);
+    GdiObject* object = FindObject(hgdiobj, "SelectObject");
+    if (!object)
         return 0;
-    }
     switch (object->kind) {
         case ObjectKind::Pen:
             return Reselect(hdc, dc->state.pen, hgdiobj);
@@ -179,11 +184,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ hgdiobj) {
-    GdiObject* object = FindObject(hgdiobj);
-    if (!object) {
-        w16::kernel::TheKernel().debug().InvalidHandle("DeleteObject", hgdiobj);
+    GdiObject* object = FindObject(hgdiobj, "DeleteObject");
+    if (!object)
         return FALSE;
-    }
     if (object->stock)
         return FALSE;
     if (object->selections > 0) {
@@ -201,11 +204,9 @@ HGDIOBJ WINAPI GetStockObject(int fnObject) {
 }
 
 int WINAPI GetObject(HGDIOBJ hgdiobj, int cbBuffer, void FAR* lpvObject) {
-    GdiObject* object = FindObject(hgdiobj);
-    if (!object) {
-        w16::kernel::TheKernel().debug().InvalidHandle("GetObject", hgdiobj);
+    GdiObject* object = FindObject(hgdiobj, "GetObject");
+    if (!object)
         return 0;
-    }
     switch (object->kind) {
         case ObjectKind::Pen: {
             const PenObject& pen = object->pen;
@@ -241,11 +242,9 @@ int WINAPI GetObject(HGDIOBJ hgdiobj, int cbBuffer, void FAR* lpvObject) {
 }
 
 BOOL WINAPI UnrealizeObject(HGDIOBJ hgdiobj) {
-    GdiObject* object = FindObject(hgdiobj);
-    if (!object) {
-        w16::kernel::TheKernel().debug().InvalidHandle("UnrealizeObject", hgdiobj);
+    GdiObject* object = FindObject(hgdiobj, "UnrealizeObject");
+    if (!object)
         return FALSE;
-    }
     // A true-colour screen keeps no realization of a palette and no brush origin to reset.
     return object->kind == ObjectKind::Palette || object->kind == ObjectKind::Brush;
 }

@@ -82,6 +82,7 @@ GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind);
 // Stores a new object; its handle, or 0 when the table is full.
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
 // The same as FindObject, reporting an invalid handle under the caller's name.
+GdiObject* FindObject(HGDIOBJ handle, const char* function);
 GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind, const char* function);
 
 // Counts one more holder of an object (a context it is selected into, or a saved state
