@@ -380,22 +380,28 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {
     return w && !w->update.empty();
 }
 
+namespace {
+
+// GetDC and GetWindowDC: the screen's context for no window, otherwise a context of the
+// given kind on the window, or 0 for a handle that is not a window (reported by name).
+HDC OpenDcOf(HWND hwnd, DcKind kind, const char* function) {
+    if (!hwnd)
+        return OpenWindowDc(0, DcKind::Screen);
+    if (!GetWindowObject(hwnd, function))
+        return 0;
+    return OpenWindowDc(hwnd, kind);
+}
+
+}  // namespace
+
 // Class and parent device contexts are not kept: CS_OWNDC, CS_CLASSDC and CS_PARENTDC
 // windows get a fresh context from the cache like any other.
 HDC WINAPI GetDC(HWND hwnd) {
-    if (!hwnd)
-        return OpenWindowDc(0, DcKind::Screen);
-    if (!GetWindowObject(hwnd, "GetDC"))
-        return 0;
-    return OpenWindowDc(hwnd, DcKind::Client);
+    return OpenDcOf(hwnd, DcKind::Client, "GetDC");
 }
 
 HDC WINAPI GetWindowDC(HWND hwnd) {
-    if (!hwnd)
-        return OpenWindowDc(0, DcKind::Screen);
-    if (!GetWindowObject(hwnd, "GetWindowDC"))
-        return 0;
-    return OpenWindowDc(hwnd, DcKind::Whole);
+    return OpenDcOf(hwnd, DcKind::Whole, "GetWindowDC");
 }
 
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
