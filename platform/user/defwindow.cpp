@@ -3,6 +3,7 @@
 // Menus are not kept here: a press on the system-menu box sends WM_SYSCOMMAND
 // SC_MOUSEMENU, which does nothing until a menu manager answers it, and Alt or F10 alone
 // open no menu. Double-clicking the box closes the window, as on the 16-bit system.
+// Deviation: there is no task list, so SC_TASKLIST (Ctrl+Esc) does nothing.
 #include <algorithm>
 #include <cstring>
 
@@ -49,8 +50,9 @@ LRESULT CopyText(const Window& w, WPARAM size, LPARAM lParam) {
     return static_cast<LRESULT>(n);
 }
 
-// Alt+Tab and Alt+Esc: the activation goes to the next (or, with Shift, the last) other
-// visible, enabled top-level window; the window left goes to the bottom on the way forward.
+// SC_NEXTWINDOW and SC_PREVWINDOW (Alt+Tab, Alt+Esc, input.cpp): the activation goes to
+// the next (or the last) other visible, enabled top-level window; the window left goes to
+// the bottom on the way forward.
 void SwitchWindow(Window& w, bool forward) {
     HWND from = TopLevelHwnd(w);
     std::vector<HWND> order = Desktop().children;
@@ -135,12 +137,8 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_SYSKEYDOWN:
             if (!(lParam & kAltDown))
                 return 0;
-            if (wParam == VK_F4) {
+            if (wParam == VK_F4)
                 PostMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_CLOSE, 0);
-            } else if (wParam == VK_TAB || wParam == VK_ESCAPE) {
-                WPARAM command = IsKeyDown(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW;
-                SendMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, command, 0);
-            }
             return 0;
         case WM_ERASEBKGND: {
             if (!w->cls || !w->cls->background || !wParam)

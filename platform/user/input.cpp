@@ -25,10 +25,29 @@ LPARAM KeyData(bool down, bool wasDown, bool alt) {
     return static_cast<LPARAM>(static_cast<LONG>(data));
 }
 
+// The system command a key press stands for, or 0: Alt+Esc and Alt+Tab go to the next
+// window (with Shift the previous one), Ctrl+Esc asks for the task list.
+WPARAM SystemKeyCommand(WORD vk) {
+    bool alt = IsKeyDown(VK_MENU), ctrl = IsKeyDown(VK_CONTROL);
+    if (vk == VK_ESCAPE && ctrl && !alt)
+        return SC_TASKLIST;
+    if ((vk == VK_ESCAPE || vk == VK_TAB) && alt && !ctrl)
+        return IsKeyDown(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW;
+    return 0;
+}
+
 void DeliverKey(WORD vk, bool down) {
     InputState& input = TheUser().input;
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
+    // As on the 16-bit system, the task-switching keys never reach the focus: their press
+    // is sent to the active window as its system command, which a dialog may refuse.
+    if (WPARAM command = down ? SystemKeyCommand(vk) : 0) {
+        Window* active = PeekWindow(input.active);
+        if (active && !(active->style & WS_DISABLED))
+            SendMessage(input.active, WM_SYSCOMMAND, command, 0);
+        return;
+    }
     bool alt = IsKeyDown(VK_MENU);
     HWND target = input.focus;
     bool sys = alt || vk == VK_F10 || vk == VK_MENU;

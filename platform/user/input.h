@@ -5,7 +5,9 @@
 // window under the cursor, whose WM_NCHITTEST chooses a client or non-client message;
 // a disabled window's events go to nobody, a disabled child's to its parent. Key events go
 // to the focus window, or to the active window as WM_SYSKEYDOWN/WM_SYSKEYUP when nothing
-// has the focus; WM_SYSKEYDOWN also when Alt is down and for F10.
+// has the focus; WM_SYSKEYDOWN also when Alt is down and for F10. The presses of Alt+Esc,
+// Alt+Tab (SC_NEXTWINDOW, with Shift SC_PREVWINDOW) and Ctrl+Esc (SC_TASKLIST) are no
+// key messages: they are sent to the active window as WM_SYSCOMMAND.
 #pragma once
 
 #include <array>

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "display/display.h"
 #include "support/golden.h"
 #include "scenario/password_scenario.h"
+#include "user/hook.h"
 
 namespace {
 
@@ -144,6 +146,69 @@ INSTANTIATE_TEST_SUITE_P(
                    "type no; key Enter; wait 100; key alt+tab; key ctrl+esc; key Enter"},
         AttackCase{"AltF4OnTheSaver", "key Esc; wait 100; key alt+f4"}),
     [](const testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.name); });
+
+// The task-switching commands sent to a window of the run, one a line: "prompt",
+// "box" or "saver", then the command in hex. Written as they come, since a run that ends
+// with the saver still running never returns from WINMAIN.
+std::string commandLog;
+HHOOK nextCallHook = 0;
+
+LRESULT CALLBACK RecordSwitchCommands(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const w16::user::CallWndProcInfo*>(lParam);
+    if (code >= 0 && call && call->message == WM_SYSCOMMAND &&
+        (call->wParam == SC_NEXTWINDOW || call->wParam == SC_PREVWINDOW ||
+         call->wParam == SC_TASKLIST)) {
+        char name[32] = "";
+        GetClassName(call->hwnd, name, sizeof name);
+        const char* who = GetDlgItem(call->hwnd, IDC_TYPEDPW) ? "prompt"
+                          : lstrcmp(name, "#32770") == 0      ? "box"
+                                                              : "saver";
+        char line[32];
+        wsprintf(line, "%s %X\n", (LPSTR)who, call->wParam);
+        std::ofstream(commandLog, std::ios::app) << line;
+    }
+    return DefHookProc(code, wParam, lParam, &nextCallHook);
+}
+
+int PASCAL WinMainRecordingCommands(HINSTANCE hInstance, HINSTANCE hPrev, LPSTR lpszCmdLine,
+                                    int cmdShow) {
+    nextCallHook = SetWindowsHook(WH_CALLWNDPROC, (HOOKPROC)RecordSwitchCommands);
+    int result = WINMAIN(hInstance, hPrev, lpszCmdLine, cmdShow);
+    UnhookWindowsHook(WH_CALLWNDPROC, (HOOKPROC)RecordSwitchCommands);
+    return result;
+}
+
+// Real Alt+Tab, Alt+Shift+Tab and Ctrl+Esc keys, typed in the prompt and then in the
+// incorrect-password box, reach each as its system command, which it refuses: the prompt
+// stays open (Ctrl+Esc is no Esc to it), the saver keeps running, and only the right
+// password, typed into a new prompt after the box, ends it.
+TEST(PasswordPromptRunTest, SwitchingKeysAreCommandsThePromptAndTheBoxRefuse) {
+    const std::string keys =
+        "key alt+tab; key alt+shift+tab; key ctrl+esc; wait 100; type no; key Enter; wait 100; "
+        "key alt+tab; key ctrl+esc; wait 100; key Enter";
+    const std::string expected = "prompt F040\nprompt F050\nprompt F130\nbox F040\nbox F130\n";
+    for (bool unlock : {false, true}) {
+        TempDir windir;
+        commandLog = windir.File("commands.txt");
+        Scenario scenario;
+        scenario.controlIni = ProtectedIni(kSecret);
+        scenario.winMain = WinMainRecordingCommands;
+        scenario.input = "wait 300; key Space; wait 100; " + keys +
+                         (unlock ? "; wait 100; key Shift; wait 100; type Walk9; key Enter" : "") +
+                         "; wait 300";
+        Outcome outcome = RunScenario(scenario, windir);
+        EXPECT_EQ(w16test::ReadFile(commandLog), expected) << unlock;
+        EXPECT_EQ(outcome.exitCode, unlock ? kClosed : kStillRunning) << outcome.trace;
+        EXPECT_EQ(Prompts(outcome), unlock ? 2 : 1) << outcome.trace;
+        EXPECT_EQ(InvalidBoxes(outcome), 1) << outcome.trace;
+        // The first prompt ends only through the wrong password, after the box.
+        EXPECT_EQ(CountLines(outcome.trace, "dialog ended \"Grallix\" 0"), 1) << outcome.trace;
+        EXPECT_EQ(CountLines(outcome.trace, "window destroyed WindowsScreenSaverClass"),
+                  unlock ? 1 : 0);
+        if (unlock)
+            EXPECT_EQ(outcome.errors, "");
+    }
+}
 
 TEST(PasswordPromptRunTest, WrongPasswordShowsTheBoxThenANewEmptyPrompt) {
     TempDir windir;

@@ -1,6 +1,7 @@
 // The program's dialogs as the dialog manager lays them out: no control's text is cut by
-// its control or by the dialog; and the system commands the password prompt and the
-// incorrect-password box refuse, which no key of the headless driver can send.
+// its control or by the dialog; and the answers of the password prompt and the
+// incorrect-password box to each system command, including those no key sends (the keys
+// that do send theirs are typed in tests/scenario/password_prompt_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,7 +289,8 @@ TEST_F(OpenDialogTest, PromptThatCannotBeShownRefusesTheClose) {
 }
 
 // Refused commands give non-zero; the rest go to the dialog manager (FALSE). The commands
-// are compared whole, so a command with low bits set is not refused.
+// are compared whole, so a command with low bits set is not refused. SC_HOTKEY and the
+// commands with low bits come from no key, so the procedures are called directly.
 TEST(PasswordDialogCommandTest, PromptAndBoxRefuseTheirCommands) {
     const CommandCase cases[] = {
         {SC_CLOSE, TRUE, FALSE},         {SC_TASKLIST, TRUE, TRUE},   {SC_HOTKEY, TRUE, TRUE},

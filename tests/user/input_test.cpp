@@ -217,30 +217,92 @@ TEST_F(InputTest, AltF4ClosesTheTopLevelWindowOfTheFocus) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+// The task-switching keys become system commands sent to the active window; their press
+// reaches neither the focus nor the active window as a key.
+TEST_F(InputTest, TaskSwitchingKeysAreCommandsOfTheActiveWindow) {
+    struct Case {
+        std::vector<WORD> modifiers;
+        WORD key;
+        WPARAM command;
+    };
+    const Case cases[] = {
+        {{VK_MENU}, VK_TAB, SC_NEXTWINDOW},
+        {{VK_MENU, VK_SHIFT}, VK_TAB, SC_PREVWINDOW},
+        {{VK_MENU}, VK_ESCAPE, SC_NEXTWINDOW},
+        {{VK_MENU, VK_SHIFT}, VK_ESCAPE, SC_PREVWINDOW},
+        {{VK_CONTROL}, VK_ESCAPE, SC_TASKLIST},
+        {{VK_CONTROL, VK_SHIFT}, VK_ESCAPE, SC_TASKLIST},
+        {{VK_CONTROL, VK_MENU}, VK_ESCAPE, 0},
+        {{VK_CONTROL}, VK_TAB, 0},
+        {{}, VK_ESCAPE, 0},
+    };
+    HWND main = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, main);
+    answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_SYSCOMMAND)
+            return 0;  // handled: nothing switches
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SetFocus(child);
+        ClearLog();
+        for (WORD m : c.modifiers) driver().KeyDown(m);
+        driver().Key(c.key);
+        for (WORD m : c.modifiers) driver().KeyUp(m);
+        Pump();
+        auto commands = Of(WM_SYSCOMMAND);
+        std::vector<Logged> presses;
+        for (UINT m : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
+            for (const Logged& l : Of(m)) {
+                if (l.wParam == c.key)
+                    presses.push_back(l);
+            }
+        }
+        if (!c.command) {
+            EXPECT_TRUE(commands.empty()) << c.key;
+            ASSERT_EQ(presses.size(), 1u) << c.key;
+            EXPECT_EQ(presses.front().hwnd, child);
+            continue;
+        }
+        ASSERT_EQ(commands.size(), 1u) << c.key << " " << c.command;
+        EXPECT_EQ(commands.front().hwnd, main);
+        EXPECT_EQ(commands.front().wParam, c.command);
+        EXPECT_TRUE(presses.empty()) << c.key << " " << c.command;
+    }
+    // A disabled active window gets no command.
+    EnableWindow(main, FALSE);
+    ClearLog();
+    driver().KeyDown(VK_MENU);
+    driver().Key(VK_TAB);
+    driver().KeyUp(VK_MENU);
+    Pump();
+    EXPECT_TRUE(Of(WM_SYSCOMMAND).empty());
+}
+
 TEST_F(InputTest, AltTabAndAltEscSwitchToTheNextWindowUnlessTheActiveOneRefuses) {
     HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     HWND b = Make(WS_POPUP | WS_VISIBLE, 60, 0, 50, 50);
     HWND c = Make(WS_POPUP | WS_VISIBLE, 120, 0, 50, 50);
     ASSERT_EQ(GetActiveWindow(), c);
-    driver().KeyDown(VK_MENU);
-    driver().Key(VK_TAB);
-    driver().KeyUp(VK_MENU);
-    Pump();
+    auto press = [&](std::initializer_list<WORD> modifiers, WORD key) {
+        for (WORD m : modifiers) driver().KeyDown(m);
+        driver().Key(key);
+        for (WORD m : modifiers) driver().KeyUp(m);
+        Pump();
+    };
+    press({VK_MENU}, VK_TAB);
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(GetWindow(a, GW_HWNDLAST), c);  // the window left went to the bottom
-    driver().KeyDown(VK_MENU);
-    driver().KeyDown(VK_SHIFT);
-    driver().Key(VK_ESCAPE);
-    driver().KeyUp(VK_SHIFT);
-    driver().KeyUp(VK_MENU);
-    Pump();
+    press({VK_MENU, VK_SHIFT}, VK_ESCAPE);
     EXPECT_EQ(GetActiveWindow(), c);  // backwards: the bottom one
+    press({VK_CONTROL}, VK_ESCAPE);
+    EXPECT_EQ(GetActiveWindow(), c) << "no task list: Ctrl+Esc switches nothing";
     answer = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_NEXTWINDOW)
             return 0;
         return std::nullopt;
     };
-    SendMessage(c, WM_SYSKEYDOWN, VK_TAB, 1 << 29);
+    press({VK_MENU}, VK_TAB);
     EXPECT_EQ(GetActiveWindow(), c);
 }
 
