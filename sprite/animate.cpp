@@ -1,23 +1,9 @@
 // Surfaces and cells, and ShowCell: a cell moved across the screen with one write.
 #include "sprite/animate.h"
 
-// Allocates and locks a zero-filled movable block for a record; 0 (nothing left
-// allocated) when either fails.
-static HGLOBAL AllocRecord(DWORD cbRecord, void FAR **lplpRecord) {
-    HGLOBAL hRecord = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbRecord);
-    if (!hRecord)
-        return 0;
-    *lplpRecord = GlobalLock(hRecord);
-    if (!*lplpRecord) {
-        GlobalFree(hRecord);
-        return 0;
-    }
-    return hRecord;
-}
-
 HSURFACE CreateSurface(HDC hdc, DWORD dwSize) {
     LPSURFACE lpSurface;
-    HSURFACE hSurface = AllocRecord(sizeof(SURFACE), (void FAR **)&lpSurface);
+    HSURFACE hSurface = AllocLockedBlock(sizeof(SURFACE), (void FAR **)&lpSurface);
     if (!hSurface)
         return 0;
     lpSurface->hdcMem = CreateCompatibleDC(hdc);
@@ -90,7 +76,7 @@ HCELL CreateCell(HDIB hdibImage, HDIB hdibMask, DWORD dwSize, BOOL fCopy) {
     HCELL hCell;
     if (GetDIBSize(hdibImage) != dwSize || GetDIBSize(hdibMask) != dwSize)
         return 0;
-    hCell = AllocRecord(sizeof(CELL), (void FAR **)&lpCell);
+    hCell = AllocLockedBlock(sizeof(CELL), (void FAR **)&lpCell);
     if (!hCell)
         return 0;
     if (fCopy) {

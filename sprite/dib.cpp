@@ -67,20 +67,24 @@ static void CopyFromSource(LPBYTE lpDest, const BYTE FAR* lpSource, DWORD cbSour
         hmemcpy(lpDest, lpSource + dwOffset, (long)cbCopy);
 }
 
+HGLOBAL AllocLockedBlock(DWORD cbBlock, void FAR** lplpBlock) {
+    HGLOBAL hBlock;
+
+    hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
+    if (!hBlock)
+        return 0;
+    *lplpBlock = GlobalLock(hBlock);
+    if (!*lplpBlock) {
+        GlobalFree(hBlock);
+        return 0;
+    }
+    return hBlock;
+}
+
 // Allocates the block of a DIB at the size of its header and locks it; 0, with nothing
 // left allocated, when either fails.
 static HDIB AllocHeader(LPBITMAPINFOHEADER FAR* lplpbi) {
-    HDIB hdib;
-
-    hdib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, INFOHEADERSIZE);
-    if (!hdib)
-        return 0;
-    *lplpbi = (LPBITMAPINFOHEADER)GlobalLock(hdib);
-    if (!*lplpbi) {
-        GlobalFree(hdib);
-        return 0;
-    }
-    return hdib;
+    return AllocLockedBlock(INFOHEADERSIZE, (void FAR**)lplpbi);
 }
 
 // Takes the locked header block with its header read in: applies the header defaults,
@@ -214,14 +218,9 @@ HDIB DuplicateDIB(HDIB hdib) {
     if (!lpSource)
         return 0;
     cbSize = GlobalSize(hdib);
-    hdibCopy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbSize);
+    // A copy that cannot be had is freed before the source is unlocked.
+    hdibCopy = AllocLockedBlock(cbSize, &lpCopy);
     if (!hdibCopy) {
-        GlobalUnlock(hdib);
-        return 0;
-    }
-    lpCopy = GlobalLock(hdibCopy);
-    if (!lpCopy) {
-        GlobalFree(hdibCopy);
         GlobalUnlock(hdib);
         return 0;
     }
@@ -261,14 +260,9 @@ static HPALETTE CreateDIBPalette(LPBITMAPINFOHEADER lpbi) {
     HPALETTE hpal;
     int i;
 
-    hLogPal = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 * (lpbi->biClrUsed + 2));
+    hLogPal = AllocLockedBlock(4 * (lpbi->biClrUsed + 2), (void FAR**)&lpLogPal);
     if (!hLogPal)
         return 0;
-    lpLogPal = (LPLOGPALETTE)GlobalLock(hLogPal);
-    if (!lpLogPal) {
-        GlobalFree(hLogPal);
-        return 0;
-    }
     lpLogPal->palVersion = 0x300;
     lpLogPal->palNumEntries = LOWORD(lpbi->biClrUsed);
     for (i = 0; i < (short)lpbi->biClrUsed; i++) {

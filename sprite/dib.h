@@ -27,6 +27,11 @@ HDIB DuplicateDIB(HDIB hdib);
 // Width in the low word, height in the high word (signed 16-bit each), or -1.
 DWORD GetDIBSize(HDIB hdib);
 
+// Allocates a zero-filled movable block of cbBlock bytes and locks it, the pointer in
+// *lplpBlock; 0, with nothing left allocated, when either fails. The sprite records
+// (DIBs, surfaces, cells) are all made this way.
+HGLOBAL AllocLockedBlock(DWORD cbBlock, void FAR **lplpBlock);
+
 // Draws the whole DIB unscaled with its top-left corner at (x, y), with its own palette.
 void DrawDIB(HDC hdc, HDIB hdib, int x, int y, DWORD dwRop);
 // Draws the whole DIB scaled to the rectangle, with the palette the device context holds.
