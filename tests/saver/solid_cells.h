@@ -5,45 +5,20 @@
 // animal names the cell that the last step drew.
 #pragma once
 
-#include <cstring>
-
 #include "saver/grallo.h"
 #include "sprite/animate.h"
 #include "sprite/dib.h"
+#include "support/make_dib.h"
 #include "windows.h"
 
 namespace w16test {
 
 constexpr int kCellSize = 200;
 
-// The standard 16 colours, in the order of the frames' colour table.
-constexpr COLORREF kVgaColours[16] = {
-    RGB(0, 0, 0),          RGB(0x80, 0, 0),    RGB(0, 0x80, 0),    RGB(0x80, 0x80, 0),
-    RGB(0, 0, 0x80),       RGB(0x80, 0, 0x80), RGB(0, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0),
-    RGB(0x80, 0x80, 0x80), RGB(0xFF, 0, 0),    RGB(0, 0xFF, 0),    RGB(0xFF, 0xFF, 0),
-    RGB(0, 0, 0xFF),       RGB(0xFF, 0, 0xFF), RGB(0, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
-
-// A packed DIB of the given depth, every pixel the colour-table entry `index`.
+// A packed DIB of the given depth (1 or 4), every pixel the colour-table entry `index`.
 inline HDIB MakeSolidDIB(WORD bitCount, BYTE index) {
-    const DWORD colours = 1u << bitCount;
-    const DWORD rowBytes = ((bitCount * kCellSize + 31) / 32) * 4;
-    const DWORD bitsSize = rowBytes * kCellSize;
-    HGLOBAL block = GlobalAlloc(GHND, 40 + 4 * colours + bitsSize);
-    BYTE* bytes = static_cast<BYTE*>(GlobalLock(block));
-    if (!bytes)
-        return 0;
-    BITMAPINFOHEADER header{40,       kCellSize, kCellSize, 1,       bitCount, BI_RGB,
-                            bitsSize, 0,         0,         colours, 0};
-    std::memcpy(bytes, &header, sizeof header);
-    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(bytes + 40);
-    for (DWORD i = 0; i < colours; i++) {
-        COLORREF colour = bitCount == 1 ? kVgaColours[i * 15] : kVgaColours[i];
-        table[i] = RGBQUAD{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
-    }
-    const BYTE fill = bitCount == 4 ? (BYTE)(index | (index << 4)) : (index ? 0xFF : 0x00);
-    std::memset(bytes + 40 + 4 * colours, fill, bitsSize);
-    GlobalUnlock(block);
-    return block;
+    return MakeDib(kCellSize, kCellSize, bitCount, bitCount == 1 ? kMaskColours : kVgaColours,
+                   [=](int, int) { return index; });
 }
 
 // Cell k: colour k + 1, opaque everywhere.

@@ -9,19 +9,13 @@
 #include "display/display.h"
 #include "display/screen.h"
 #include "gdi/window_dc.h"
-#include "make_dib.h"
 #include "sprite/animate.h"
 #include "support/golden.h"
+#include "support/make_dib.h"
 #include "support/test_system.h"
 
 namespace w16test {
 namespace {
-
-constexpr COLORREF kVga[16] = {
-    RGB(0, 0, 0),          RGB(0x80, 0, 0),    RGB(0, 0x80, 0),    RGB(0x80, 0x80, 0),
-    RGB(0, 0, 0x80),       RGB(0x80, 0, 0x80), RGB(0, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0),
-    RGB(0x80, 0x80, 0x80), RGB(0xFF, 0, 0),    RGB(0, 0xFF, 0),    RGB(0xFF, 0xFF, 0),
-    RGB(0, 0, 0xFF),       RGB(0xFF, 0, 0xFF), RGB(0, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
 
 uint32_t PixelOf(COLORREF c) {
     return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
@@ -62,7 +56,7 @@ class AnimateTest : public ::testing::Test {
     w16::display::Screen& Screen() { return system_.system().display().screen(); }
 
     HDIB Image(int cx, int cy) {
-        return MakeDib(cx, cy, 4, std::vector<COLORREF>(kVga, kVga + 16), [=](int x, int y) {
+        return MakeDib(cx, cy, 4, kVgaColours, [=](int x, int y) {
             return InPicture(x, y, cx, cy) ? ImageIndex(x, y) : 0;
         });
     }
@@ -89,7 +83,7 @@ class AnimateTest : public ::testing::Test {
             return Original(x, y);
         bool picture = InPicture(u, v, cx, cy);
         uint32_t under = mask && picture ? 0 : Original(x, y);
-        return under | (image && picture ? PixelOf(kVga[ImageIndex(u, v)]) : 0);
+        return under | (image && picture ? PixelOf(kVgaColours[ImageIndex(u, v)]) : 0);
     }
     // The first pixel of the screen that differs from Expected, as text; empty if none.
     std::string Check(int left, int top, int cx, int cy, bool mask = true, bool image = true) {

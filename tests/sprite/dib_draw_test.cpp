@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "gdi/window_dc.h"
-#include "make_dib.h"
+#include "support/make_dib.h"
 #include "support/test_system.h"
 #include "system.h"
 

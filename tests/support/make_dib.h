@@ -48,4 +48,11 @@ inline HDIB MakeDib(int cx, int cy, WORD depth, const std::vector<COLORREF>& col
 // The mask colours: entry 0 black (the picture), entry 1 white (transparent).
 inline const std::vector<COLORREF> kMaskColours = {RGB(0, 0, 0), RGB(255, 255, 255)};
 
+// The standard 16 colours, in the order of the frames' colour table.
+inline const std::vector<COLORREF> kVgaColours = {
+    RGB(0, 0, 0),          RGB(0x80, 0, 0),    RGB(0, 0x80, 0),    RGB(0x80, 0x80, 0),
+    RGB(0, 0, 0x80),       RGB(0x80, 0, 0x80), RGB(0, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0),
+    RGB(0x80, 0x80, 0x80), RGB(0xFF, 0, 0),    RGB(0, 0xFF, 0),    RGB(0xFF, 0xFF, 0),
+    RGB(0, 0, 0xFF),       RGB(0xFF, 0, 0xFF), RGB(0, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
+
 }  // namespace w16test
