@@ -1,6 +1,7 @@
 // The global heap and its API.
 #include "kernel/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,8 +21,10 @@ uint64_t RoundUp(uint64_t size) {
     return (size + kParagraph - 1) / kParagraph * kParagraph;
 }
 
+// Storage left unfilled: Reseat writes every byte of it, so the debug kernel's moves of
+// large blocks do not pay for clearing memory they copy over at once.
 std::unique_ptr<BYTE[]> NewStorage(std::size_t size) {
-    return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[size]());
+    return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[size]);
 }
 
 }  // namespace
@@ -62,6 +65,8 @@ HGLOBAL Memory::Alloc(UINT flags, uint64_t size) {
         blocks_.Remove(handle);
         return 0;
     }
+    if (handle && movable)
+        movable_.insert(handle);
     return handle;
 }
 
@@ -70,11 +75,13 @@ bool Memory::Reseat(HGLOBAL handle, Block& block, std::size_t size) {
     if (!data)
         return false;
     std::unique_ptr<BYTE[]> old = std::move(block.data);
+    std::size_t kept = old ? std::min(size, block.size) : 0;
     if (old) {
-        std::memcpy(data.get(), old.get(), size < block.size ? size : block.size);
+        std::memcpy(data.get(), old.get(), kept);
         byAddress_.erase(old.get());
         Retire(block, std::move(old));
     }
+    std::memset(data.get() + kept, 0, size - kept);
     used_ = used_ - block.capacity + size;
     block.data = std::move(data);
     block.size = block.capacity = size;
@@ -101,8 +108,10 @@ HGLOBAL Memory::ReAlloc(HGLOBAL handle, uint64_t size, UINT flags) {
     if (flags & GMEM_MODIFY) {
         // Only a fixed block turning movable changes anything here; discardability has no
         // meaning on a heap that never discards.
-        if (flags & GMEM_MOVEABLE)
+        if (flags & GMEM_MOVEABLE) {
             block->movable = true;
+            movable_.insert(handle);
+        }
         return handle;
     }
     bool mayMove = (block->movable && block->locks == 0) || (flags & GMEM_MOVEABLE);
@@ -182,6 +191,7 @@ HGLOBAL Memory::Free(HGLOBAL handle) {
         return handle;
     }
     std::unique_ptr<Block> freed = blocks_.Remove(handle);
+    movable_.erase(handle);
     used_ -= freed->capacity;
     if (freed->data) {
         byAddress_.erase(freed->data.get());
@@ -191,10 +201,11 @@ HGLOBAL Memory::Free(HGLOBAL handle) {
 }
 
 void Memory::MoveUnlockedBlocks() {
-    blocks_.ForEach([&](WORD handle, Block& block) {
-        if (block.movable && block.locks == 0 && block.data)
+    for (HGLOBAL handle : movable_) {
+        Block& block = *blocks_.Find(handle);
+        if (block.locks == 0 && block.data)
             Reseat(handle, block, block.size);
-    });
+    }
 }
 
 void Memory::ReportLive(std::vector<std::string>& lines) const {

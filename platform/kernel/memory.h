@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ class Memory {
     HGLOBAL Handle(const void* pointer);
     HGLOBAL Free(HGLOBAL handle);
 
-    // The debug kernel's move: every unlocked movable block gets new storage.
+    // The debug kernel's move: every unlocked movable block gets new storage. It costs
+    // the live movable blocks, not the handle table.
     void MoveUnlockedBlocks();
 
     void ReportLive(std::vector<std::string>& lines) const;
@@ -70,6 +72,7 @@ class Memory {
     bool debug_;
     Debug& reports_;
     HandleTable<Block> blocks_{HandleKind::Global};
+    std::set<HGLOBAL> movable_;                 // the live movable blocks, in handle order
     std::map<const BYTE*, HGLOBAL> byAddress_;  // storage start -> block, for GlobalHandle
     uint64_t used_ = 0;                         // capacity of every live block
     std::deque<Retired> quarantine_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kernel/kernel_state.h"
 #include "support/test_system.h"
@@ -169,6 +170,61 @@ TEST_F(MemoryTest, DebugKernelPoisonsPointerKeptPastUnlock) {
     GlobalUnlock(h);
     GlobalFree(h);
     EXPECT_EQ(moved[5], Memory::kPoison) << "freed memory is poisoned too";
+}
+
+// The move reaches every unlocked movable block however the block became one, and only
+// those: blocks freed, locked, fixed or discarded stay as they are.
+TEST_F(MemoryTest, MoveReachesExactlyTheUnlockedMovableBlocks) {
+    struct Kept {
+        HGLOBAL handle;
+        BYTE* at;
+        bool moves;
+        bool locked;  // a movable block left locked
+    };
+    std::vector<Kept> kept;
+    auto keep = [&](HGLOBAL h, bool moves, bool locked) {
+        auto* p = static_cast<BYTE*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        p[0] = static_cast<BYTE>(kept.size() + 1);
+        kept.push_back({h, p, moves, locked});
+        if (moves)
+            GlobalUnlock(h);
+    };
+    std::vector<HGLOBAL> freed;
+    for (int i = 0; i < 40; ++i) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16 + i);
+        if (i % 3 == 0) {
+            freed.push_back(h);
+            continue;
+        }
+        keep(h, i % 3 == 1, i % 3 == 2);
+    }
+    for (HGLOBAL h : freed) EXPECT_EQ(GlobalFree(h), 0);
+    HGLOBAL fixed = GlobalAlloc(GPTR, 32);
+    keep(fixed, false, false);
+    HGLOBAL madeMovable = GlobalAlloc(GPTR, 32);
+    keep(madeMovable, false, false);  // locking a fixed block counts nothing
+    kept.back().moves = true;
+    EXPECT_EQ(GlobalReAlloc(madeMovable, 0, GMEM_MODIFY | GMEM_MOVEABLE), madeMovable);
+    HGLOBAL discarded = GlobalAlloc(GMEM_MOVEABLE, 0);
+
+    TheKernel().memory().MoveUnlockedBlocks();
+    for (const Kept& k : kept) {
+        auto* now = static_cast<BYTE*>(GlobalLock(k.handle));
+        EXPECT_EQ(now != k.at, k.moves) << std::hex << k.handle;
+        EXPECT_EQ(now[0], static_cast<BYTE>(&k - kept.data() + 1)) << "contents move along";
+        if (k.moves)
+            EXPECT_EQ(k.at[0], Memory::kPoison) << "the place left is poisoned";
+        GlobalUnlock(k.handle);
+    }
+    EXPECT_EQ(GlobalLock(discarded), nullptr);
+    for (const Kept& k : kept) {
+        if (k.locked)
+            GlobalUnlock(k.handle);
+        EXPECT_EQ(GlobalFree(k.handle), 0);
+    }
+    GlobalFree(discarded);
+    EXPECT_TRUE(platform.system().LiveObjects().empty());
 }
 
 TEST_F(MemoryTest, LeakedBlockIsListed) {
