@@ -213,8 +213,9 @@ TEST_F(MemoryTest, MoveReachesExactlyTheUnlockedMovableBlocks) {
         auto* now = static_cast<BYTE*>(GlobalLock(k.handle));
         EXPECT_EQ(now != k.at, k.moves) << std::hex << k.handle;
         EXPECT_EQ(now[0], static_cast<BYTE>(&k - kept.data() + 1)) << "contents move along";
-        if (k.moves)
+        if (k.moves) {
             EXPECT_EQ(k.at[0], Memory::kPoison) << "the place left is poisoned";
+        }
         GlobalUnlock(k.handle);
     }
     EXPECT_EQ(GlobalLock(discarded), nullptr);

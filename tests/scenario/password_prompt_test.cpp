@@ -62,8 +62,9 @@ TEST_P(PasswordPromptTest, ClosesOnlyForTheStoredPassword) {
     Outcome outcome = RunPrompt(c.input, windir, c.controlIni);
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.trace;
     EXPECT_EQ(outcome.controlIni, c.controlIni) << "the prompt writes nothing";
-    if (c.exitCode == kClosed)
+    if (c.exitCode == kClosed) {
         EXPECT_EQ(outcome.errors, "");
+    }
 }
 
 const std::string kTwenty = "abcdefghijklmnopqrst";
@@ -205,8 +206,9 @@ TEST(PasswordPromptRunTest, SwitchingKeysAreCommandsThePromptAndTheBoxRefuse) {
         EXPECT_EQ(CountLines(outcome.trace, "dialog ended \"Grallix\" 0"), 1) << outcome.trace;
         EXPECT_EQ(CountLines(outcome.trace, "window destroyed WindowsScreenSaverClass"),
                   unlock ? 1 : 0);
-        if (unlock)
+        if (unlock) {
             EXPECT_EQ(outcome.errors, "");
+        }
     }
 }
 
