@@ -41,8 +41,9 @@ class SdlDriver : public testing::Test {
     }
 
     void SetUp() override {
-        if (!xvfb_->running())
+        if (!xvfb_->running() && w16test::Xvfb::MayBeMissing())
             GTEST_SKIP() << "Xvfb cannot start here";
+        ASSERT_TRUE(xvfb_->running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
         x_ = std::make_unique<w16test::XClient>();
         ASSERT_TRUE(x_->connected());
     }

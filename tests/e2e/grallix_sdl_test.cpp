@@ -31,8 +31,9 @@ class GrallixOnSdl : public testing::Test {
     void SetUp() override {
         binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
         ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
-        if (!xvfb_.running())
+        if (!xvfb_.running() && w16test::Xvfb::MayBeMissing())
             GTEST_SKIP() << "Xvfb cannot start here";
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
         setenv("DISPLAY", xvfb_.display().c_str(), 1);
         x_ = std::make_unique<w16test::XClient>();
         ASSERT_TRUE(x_->connected());

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "display/driver.h"
@@ -23,6 +24,10 @@ class Xvfb {
     Xvfb& operator=(const Xvfb&) = delete;
 
     bool running() const { return !display_.empty(); }
+    // Whether a test may skip when no server starts: only where GRALLIX_ALLOW_NO_XVFB is
+    // set. Elsewhere the test command has installed Xvfb, and a server that cannot start
+    // is a failure, not a reason to leave the display tests out.
+    static bool MayBeMissing() { return std::getenv("GRALLIX_ALLOW_NO_XVFB") != nullptr; }
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
 
