@@ -176,10 +176,27 @@ TEST_F(OpenDialogTest, PromptOpensCentredUnderTheDisplayNameWithCloseGreyed) {
         EXPECT_STREQ(caption, "Grallix");
         EXPECT_TRUE(GetMenuState(GetSystemMenu(hDlg, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TYPEDPW);
-        EXPECT_NE(SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0), 0);
+        EXPECT_EQ((HICON)SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0),
+                  LoadIcon(NULL, IDI_EXCLAMATION));
         EXPECT_EQ(LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)), IDOK);
     });
     EXPECT_EQ(result, 0) << "Esc refuses";
+}
+
+// The incorrect-password box: the display name as caption, the stop icon, and any
+// command (here Enter) ends it with 1.
+TEST_F(OpenDialogTest, IncorrectPasswordBoxShowsTheStopIconUnderTheDisplayName) {
+    int result =
+        Inspect(IDD_INVALIDPASSWORD, DlgInvalidPassword,
+                [](HWND hDlg) {
+                    char caption[64] = {};
+                    GetWindowText(hDlg, caption, sizeof caption);
+                    EXPECT_STREQ(caption, "Grallix");
+                    EXPECT_EQ((HICON)SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0),
+                              LoadIcon(NULL, IDI_HAND));
+                },
+                {VK_RETURN});
+    EXPECT_EQ(result, 1);
 }
 
 // The stored password is read at OK, not when the prompt opens.
