@@ -2,6 +2,8 @@
 // file resources, and the faults it refuses with file and line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 
 #include "support/test_system.h"
@@ -227,7 +229,7 @@ TEST_P(RcFaults, NamesFileLineAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RcFaults,
     ::testing::Values(
-        FaultCase{"\n1 DIALOG 0, 0, 1\nBEGIN\nEND\n", "4: expected ','"},
+        FaultCase{"\n1 DIALOG 0, 0, 1\nBEGIN\nEND\n", "3: expected ','"},
         FaultCase{"ACCELERATORS\nBEGIN\nEND\n", "2: unknown statement 'ACCELERATORS'"},
         FaultCase{"1 DIALOG 0,0,1,1\nBEGIN\n SLIDER \"x\", 1, 0, 0, 1, 1\nEND\n",
                   "4: unknown statement 'SLIDER'"},
@@ -243,6 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"1 DIALOG 0,0,1,1\nBEGIN\n", "3: expected END"},
         FaultCase{"#include \"nowhere.h\"\n", "2: cannot open include file 'nowhere.h'"},
         FaultCase{"#if 1\n", "2: #if without #endif"},
-        FaultCase{"1 DIB $\n", "2: unexpected character '$'"}));
+        FaultCase{"1 DIB $\n", "2: unexpected character '$'"}),
+    // Each case is named after its fault: "3: expected ','" becomes Line3Expected.
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+        std::string name = "Line";
+        bool upper = false;
+        for (const char* c = info.param.fault; *c && name.size() < 48; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) {
+                name +=
+                    upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                upper = false;
+            } else {
+                upper = true;
+            }
+        }
+        return name + "_" + std::to_string(info.index);
+    });
 
 }  // namespace

@@ -31,9 +31,13 @@ bool Cursor::AcceptKeyword(const char* keyword) {
     return true;
 }
 
+// A missing comma or bracket is reported where it is missing: after the last token read,
+// which may be on the line before the next token's.
 void Cursor::ExpectPunct(const char* punct) {
-    if (!AcceptPunct(punct))
-        Peek().Fail(std::string("expected '") + punct + "'");
+    if (AcceptPunct(punct))
+        return;
+    const Token& where = position_ > 0 ? tokens_[position_ - 1] : Peek();
+    where.Fail(std::string("expected '") + punct + "'");
 }
 
 std::string Cursor::ExpectString(const char* what) {
