@@ -101,7 +101,14 @@ TEST_F(ObjectTest, HandlesOfTheWrongKindFailAndAreReported) {
     EXPECT_EQ(SelectPalette(dc, brush, FALSE), 0);
     EXPECT_FALSE(DeleteObject(0));
     EXPECT_EQ(GetPixel(0, 0, 0), CLR_INVALID);
-    EXPECT_EQ(Reports(), before + 10);
+    EXPECT_FALSE(UnrealizeObject(dc));
+    EXPECT_EQ(Reports(), before + 11);
+    // Palettes and brushes are what UnrealizeObject takes; a pen is not.
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_TRUE(UnrealizeObject(brush));
+    EXPECT_TRUE(UnrealizeObject(GetStockObject(DEFAULT_PALETTE)));
+    EXPECT_FALSE(UnrealizeObject(pen));
+    DeleteObject(pen);
     // Sizes that cannot be made fail without a report.
     for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {40000, 1}, {32767, 32767}}) {
         EXPECT_EQ(CreateCompatibleBitmap(screen_, w, h), 0) << w << "x" << h;

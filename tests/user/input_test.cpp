@@ -324,6 +324,24 @@ TEST_F(InputTest, TheWaitPresentsMovesTheClockAndEndsWhenTheDriverHasNothingLeft
     }
 }
 
+// GetMessagePos tells where the cursor was when the message last fetched was made, in
+// screen coordinates, for mouse and keyboard messages alike.
+TEST_F(InputTest, MessagePosIsTheCursorAtTheLastMessage) {
+    Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    Pump();
+    driver().Move(30, 40, 10);
+    driver().Move(70, 20, 20);
+    driver().Key('A', 30);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, WM_MOUSELAST));
+    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    EXPECT_EQ(GetMessagePos(), (DWORD)MAKELONG(30, 40));
+    ASSERT_TRUE(GetMessage(&msg, 0, WM_MOUSEMOVE, WM_MOUSEMOVE));
+    EXPECT_EQ(GetMessagePos(), (DWORD)MAKELONG(70, 20));
+    ASSERT_TRUE(GetMessage(&msg, 0, WM_KEYDOWN, WM_KEYDOWN));
+    EXPECT_EQ(GetMessagePos(), (DWORD)MAKELONG(70, 20));
+}
+
 TEST_F(InputTest, TerminateEndsTheTaskWith143) {
     Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     SetTimer(0, 0, 10, nullptr);
