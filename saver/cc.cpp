@@ -8,6 +8,7 @@
 
 static UINT TimerId;                   // the animation timer
 static LPSAVERSTATE ScreenSaverState;  // the animation's locked state block, or null
+static HSURFACE hsScene;  // without "Clear Screen First": the screen as the saver found it
 
 static const char szClear[] = "Clear";  // key of the "Clear Screen First" switch
 
@@ -40,27 +41,65 @@ static void SetupScreenSaver(void) {
     InitScreenSaver(hMainInstance, hMainWindow, IsConfigure);
 }
 
-LRESULT CALLBACK ScreenSaverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// Keeps a copy of the screen under the window before anything of the saver is drawn, so
+// that erasing can put the desktop back. No copy (0) when it cannot be made.
+static HSURFACE SaveScene(HWND hWnd) {
+    HDC hdc;
+    HSURFACE hsCopy;
     RECT rc;
 
+    hdc = GetDC(hWnd);
+    if (!hdc)
+        return 0;
+    GetClientRect(hWnd, &rc);
+    hsCopy = CreateSurface(hdc, MAKELONG(rc.right - rc.left, rc.bottom - rc.top));
+    if (hsCopy)
+        SaveSurface(hdc, hsCopy, 0, 0);
+    ReleaseDC(hWnd, hdc);
+    return hsCopy;
+}
+
+// The original saver left whatever a closing dialog uncovered on the screen (without
+// "Clear Screen First") and in the animal's saved background (in both modes), so the
+// prompt's picture stayed behind and the animal kept putting pieces of it back. Here the
+// uncovered area gets the scene again, the desktop copy or black, and so does the
+// animal's saved background. Without a desktop copy nothing is painted, as before.
+static void EraseScene(HWND hWnd, HDC hdc) {
+    RECT rc;
+
+    if (ClearScreen) {
+        GetClientRect(hWnd, &rc);
+        FillRect(hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    } else if (hsScene) {
+        RestoreSurface(hdc, hsScene, 0, 0);
+    } else {
+        return;
+    }
+    RefreshAnimalBackground(hsScene);
+}
+
+LRESULT CALLBACK ScreenSaverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             hMainWindow = hWnd;
             IsConfigure = FALSE;
             SetupScreenSaver();
+            if (!ClearScreen)
+                hsScene = SaveScene(hWnd);
             break;
 
         case WM_DESTROY:
             if (!IsConfigure)
                 KillTimer(0, TimerId);
             ExitScreenSaver(hMainInstance, hMainWindow, IsConfigure);
+            if (hsScene) {
+                DeleteSurface(hsScene);
+                hsScene = 0;
+            }
             break;
 
         case WM_ERASEBKGND:
-            if (ClearScreen) {
-                GetClientRect(hWnd, &rc);
-                FillRect((HDC)wParam, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
-            }
+            EraseScene(hWnd, (HDC)wParam);
             return 0;
     }
     return DEFSCREENSAVERPROC(hWnd, msg, wParam, lParam);

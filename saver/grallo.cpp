@@ -216,6 +216,26 @@ LRESULT AnimateProc(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
     return 0;
 }
 
+// The saved background may hold what covered the animal's place when it was taken (a
+// dialog over the saver); the next step puts this one back instead.
+void RefreshAnimalBackground(HSURFACE hsScene) {
+    LPSAVERSTATE lpState;
+    LPANIMAL lpAnimal;
+    DWORD dwSize;
+
+    lpState = GetScreenSaverState();
+    if (!lpState || !lpState->Animal.hsBackground)
+        return;
+    lpAnimal = &lpState->Animal;
+    if (hsScene) {
+        SaveSurface(GetSurfaceDC(hsScene), lpAnimal->hsBackground, lpAnimal->xOld, lpAnimal->yOld);
+    } else {
+        dwSize = GetSurfaceSize(lpAnimal->hsBackground);
+        PatBlt(GetSurfaceDC(lpAnimal->hsBackground), 0, 0, (short)LOWORD(dwSize),
+               (short)HIWORD(dwSize), BLACKNESS);
+    }
+}
+
 BOOL CALLBACK ConfigureDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
         EndDialog(hDlg, 0);

@@ -6,9 +6,11 @@
 // resources 101..128) and hands the state block, locked for its whole life, to
 // SetScreenSaverState. AnimateProc takes one step of the walk on each timer tick and
 // draws it with ShowCell; ExitScreenSaver frees the cells, the background surface and the
-// block. One seed fixes the whole walk: nothing else draws from the generator. Positions,
-// sizes and directions are 16-bit signed values; sizes travel packed, the width in the
-// low word and the height in the high word.
+// block. RefreshAnimalBackground, after the saver window was erased, makes the animal's
+// saved background the scene again: the part of hsScene under the animal, or black when
+// hsScene is 0. One seed fixes the whole walk: nothing else draws from the generator.
+// Positions, sizes and directions are 16-bit signed values; sizes travel packed, the
+// width in the low word and the height in the high word.
 #pragma once
 
 #include <windows.h>
@@ -44,6 +46,7 @@ typedef SAVERSTATE FAR* LPSAVERSTATE;
 void InitScreenSaver(HINSTANCE hInstance, HWND hWnd, BOOL fConfigure);
 void ExitScreenSaver(HINSTANCE hInstance, HWND hWnd, BOOL fConfigure);
 LRESULT AnimateProc(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime);
+void RefreshAnimalBackground(HSURFACE hsScene);
 BOOL CALLBACK ConfigureDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 void InitializeAnimals(LPANIMAL lpAnimal, int16_t cxScreen, int16_t cyScreen);

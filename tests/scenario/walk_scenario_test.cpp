@@ -125,6 +125,74 @@ TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
     }
 }
 
+// A dialog over the walk leaves nothing behind once it closes: neither on the screen nor
+// in the background the animal puts back as it walks on. The dialog draws no numbers, so
+// the walk, and with it the screen, is the same as in a run that only waits as long.
+struct DialogCase {
+    const char* name;
+    const char* clear;  // the "Clear Screen First" setting
+    std::string input;  // with the prompt open
+    int msInput;        // how long `input` waits in all
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WalkAfterDialogTest : public testing::TestWithParam<DialogCase> {};
+
+// The walk from kClock550 over the patterned desktop, `input` run, snapshot at the end.
+Picture WalkWith(const std::string& controlIni, const std::string& input,
+                 const std::string& snapshot) {
+    TempDir windir;
+    Scenario scenario;
+    scenario.clock = kClock550;
+    scenario.desktop = windir.File("desktop.png");
+    WritePicture(MakeDesktop(640, 480), scenario.desktop);
+    scenario.controlIni = controlIni;
+    scenario.input = input;
+    scenario.snapshot = snapshot;
+    Outcome outcome = RunScenario(scenario, windir);
+    EXPECT_EQ(outcome.exitCode, kScriptUsedUp) << outcome.trace;
+    EXPECT_EQ(outcome.errors, "") << "nothing leaks";
+    return Snapshot(snapshot);
+}
+
+TEST_P(WalkAfterDialogTest, LeavesOnlyTheSceneAndTheAnimal) {
+    const DialogCase& c = GetParam();
+    const std::string settings = std::string("[Screen Saver.Grallix]\r\nClear=") + c.clear + "\r\n";
+    const std::string dir = GRALLIX_BINARY_DIR;
+    const int msWalk = 300 + 300 + c.msInput + 3000;
+
+    // No password stored: any typed entry is a wrong one.
+    Picture shown = WalkWith(settings + "PWProtected=1\r\n",
+                             "wait 300; key Space; wait 300; " + c.input + "; wait 3000",
+                             dir + "/walk_after_" + c.name + ".png");
+    Picture undisturbed = WalkWith(settings, "wait " + std::to_string(msWalk),
+                                   dir + "/walk_undisturbed_" + c.name + ".png");
+    ASSERT_EQ(shown.width, 640);
+
+    const Picture scene = std::string(c.clear) == "1"
+                              ? Picture{640, 480, std::vector<uint32_t>(640 * 480)}
+                              : MakeDesktop(640, 480);
+    RECT bounds = DifferenceBounds(shown, scene);
+    ASSERT_GE(bounds.right, 0) << "the animal shows";
+    EXPECT_LE(bounds.right - bounds.left, kCell);
+    EXPECT_LE(bounds.bottom - bounds.top, kCell);
+    EXPECT_TRUE(shown.pixels == undisturbed.pixels)
+        << "nothing of the dialog shows, not even around the animal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, WalkAfterDialogTest,
+    testing::Values(DialogCase{"PromptCancelledOverDesktop", "0", "key Esc", 0},
+                    DialogCase{"PromptCancelledOverBlack", "1", "key Esc", 0},
+                    DialogCase{"WrongPasswordOverDesktop", "0",
+                               "type Walk8; key Enter; wait 300; key Enter", 300},
+                    DialogCase{"WrongPasswordOverBlack", "1",
+                               "type Walk8; key Enter; wait 300; key Enter", 300}),
+    [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
 // Pictures for people: the walk over a desktop, a few seconds apart.
 TEST(WalkScenarioTest, PicturesOfTheWalk) {
     TempDir windir;
