@@ -3,8 +3,9 @@
 //
 // ScreenSaverProc sets up at WM_CREATE (texts, switches, the window-less 10 ms timer and
 // the animation state) and stops the timer before the state is freed at WM_DESTROY; it
-// paints the background black only when "Clear Screen First" is on, and hands every other
-// message to DEFSCREENSAVERPROC. TimerProc runs one animation step per tick. The state
+// erases its background to its scene (black when "Clear Screen First" is on, otherwise
+// the picture that was on the screen at start) and hands every other message to
+// DEFSCREENSAVERPROC. TimerProc runs one animation step per tick. The state
 // pointer is null until InitScreenSaver stores it and for the whole run in configure
 // mode. ScreenSaverConfigureDialog (dialog 2003) shows the two switches and writes them to
 // control.ini at OK only. ScreenSaverProc, ScreenSaverConfigureDialog and
