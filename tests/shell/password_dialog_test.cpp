@@ -177,7 +177,7 @@ TEST_F(OpenDialogTest, PromptOpensCentredUnderTheDisplayNameWithCloseGreyed) {
         EXPECT_TRUE(GetMenuState(GetSystemMenu(hDlg, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TYPEDPW);
         EXPECT_EQ((HICON)SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0),
-                  LoadIcon(NULL, IDI_EXCLAMATION));
+                  LoadIcon(0, IDI_EXCLAMATION));
         EXPECT_EQ(LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)), IDOK);
     });
     EXPECT_EQ(result, 0) << "Esc refuses";
@@ -193,7 +193,7 @@ TEST_F(OpenDialogTest, IncorrectPasswordBoxShowsTheStopIconUnderTheDisplayName) 
                     GetWindowText(hDlg, caption, sizeof caption);
                     EXPECT_STREQ(caption, "Grallix");
                     EXPECT_EQ((HICON)SendDlgItemMessage(hDlg, IDC_PWICON, STM_GETICON, 0, 0),
-                              LoadIcon(NULL, IDI_HAND));
+                              LoadIcon(0, IDI_HAND));
                 },
                 {VK_RETURN});
     EXPECT_EQ(result, 1);
