@@ -23,6 +23,7 @@ static const struct {
     {IDS_PASSWORD, szPassword, CCH_PASSWORD}, {IDS_DIFFERENTPW, szDifferentPW, CCH_MESSAGE},
     {IDS_CHANGEPW, szChangePW, CCH_CHANGEPW}, {IDS_BADOLDPW, szBadOldPW, CCH_MESSAGE},
     {IDS_HELPFILE, szHelpFile, CCH_HELPFILE}, {IDS_NOHELPMEMORY, szNoHelpMemory, CCH_MESSAGE},
+    {IDS_NOTSAVED, szNotSaved, CCH_MESSAGE},
 };
 
 // Loads the texts and the switches; in saver mode starts the timer. The first tick can
@@ -33,8 +34,10 @@ static void SetupScreenSaver(void) {
     for (i = 0; i < (int)(sizeof(aTexts) / sizeof(aTexts[0])); i++) {
         LoadString(hMainInstance, aTexts[i].idString, aTexts[i].lpszBuffer, aTexts[i].cchBuffer);
     }
-    PasswordProtected = GetPrivateProfileInt(szAppName, szIsPassword, 0, szIniFile);
-    ClearScreen = GetPrivateProfileInt(szAppName, szClear, 1, szIniFile);
+    // Any non-zero value is on, held as 1: the configure dialog toggles the lowest bit, so
+    // a 2 from the file would stay on, and its box checked, however often it was clicked.
+    PasswordProtected = GetPrivateProfileInt(szAppName, szIsPassword, 0, szIniFile) != 0;
+    ClearScreen = GetPrivateProfileInt(szAppName, szClear, 1, szIniFile) != 0;
     if (!IsConfigure)
         TimerId = SetTimer(0, 0, ANIMATION_INTERVAL, TimerProc);
     ScreenSaverState = NULL;
@@ -136,12 +139,17 @@ static BOOL SetPassword(HWND hDlg) {
     return TRUE;
 }
 
-// The switches go to the file as the check boxes show them.
-static void SaveSettings(HWND hDlg) {
+// The switches go to the file as the check boxes show them. FALSE when either of them
+// could not be written.
+static BOOL SaveSettings(HWND hDlg) {
+    BOOL fSaved;
+
     PasswordProtected = IsDlgButtonChecked(hDlg, IDC_PASSWORDPROTECTED);
     ClearScreen = IsDlgButtonChecked(hDlg, IDC_CLEARSCREEN);
-    UTL_WRITEPRIVATEPROFILEINT(szAppName, szIsPassword, PasswordProtected, szIniFile);
-    UTL_WRITEPRIVATEPROFILEINT(szAppName, szClear, ClearScreen, szIniFile);
+    fSaved = UTL_WRITEPRIVATEPROFILEINT(szAppName, szIsPassword, PasswordProtected, szIniFile);
+    if (!UTL_WRITEPRIVATEPROFILEINT(szAppName, szClear, ClearScreen, szIniFile))
+        fSaved = FALSE;
+    return fSaved;
 }
 
 static BOOL OnConfigureCommand(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -161,7 +169,10 @@ static BOOL OnConfigureCommand(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
             return SetPassword(hDlg);
 
         case IDOK:
-            SaveSettings(hDlg);
+            // The original saver closed as if saved whatever the writes gave: here the
+            // user is told, once, and the dialog then closes all the same.
+            if (!SaveSettings(hDlg))
+                UTL_REPORTUNSAVED(hDlg, szNotSaved, szIniFile, szName);
             ConfigureDialogProc(hDlg, msg, wParam, lParam);
             return TRUE;
 

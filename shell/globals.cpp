@@ -19,4 +19,5 @@ char szChangePW[CCH_CHANGEPW];
 char szBadOldPW[CCH_MESSAGE];
 char szHelpFile[CCH_HELPFILE];
 char szNoHelpMemory[CCH_MESSAGE];
+char szNotSaved[CCH_MESSAGE];
 char szName[CCH_NAME];

@@ -21,6 +21,7 @@
 #define IDS_APPNAME 1007
 #define IDS_NOHELPMEMORY 1008
 #define IDS_HELPFILE 1009
+#define IDS_NOTSAVED 1010
 
 #define CCH_APPNAME 40
 #define CCH_ISPASSWORD 22
@@ -50,4 +51,5 @@ extern char szChangePW[CCH_CHANGEPW];        // caption of the change-password m
 extern char szBadOldPW[CCH_MESSAGE];         // the old password is wrong
 extern char szHelpFile[CCH_HELPFILE];        // "control.hlp"
 extern char szNoHelpMemory[CCH_MESSAGE];     // help cannot start
+extern char szNotSaved[CCH_MESSAGE];         // the settings could not be written; "%s" the file
 extern char szName[CCH_NAME];                // the display name, "Grallix"

@@ -2,6 +2,7 @@
 #include "shell/password.h"
 
 #include "shell/globals.h"
+#include "util/profile.h"
 
 // The key byte; see password.h before changing it.
 #define PASSWORD_KEY 0xA5
@@ -180,7 +181,9 @@ static BOOL StorePassword(HWND hDlg) {
     }
     EndDialog(hDlg, 1);
     ConvertString(szNew);
-    WritePrivateProfileString(szScreenSaver, szPassword, szNew, szIniFile);
+    // Unlike the original, a password that could not be stored is not passed over in silence.
+    if (!WritePrivateProfileString(szScreenSaver, szPassword, szNew, szIniFile))
+        UTL_REPORTUNSAVED(hDlg, szNotSaved, szIniFile, szName);
     QuitHelp(hDlg);
     return TRUE;
 }

@@ -138,10 +138,21 @@ class WriteLock {
     bool locked_ = false;
 };
 
+// The temporary file a write fills before it renames it over the file.
+std::string TemporaryFor(const std::string& directory, const std::string& name) {
+    return directory + "/." + name + ".new";
+}
+
+// Whether this process may replace the file: its owner write bit is set (which root,
+// whom access() never refuses, honours too) and it is writable for this process.
+bool MayReplace(const std::string& path, mode_t mode) {
+    return (mode & S_IWUSR) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
 // Replaces the file with new bytes through a temporary file in the same directory.
 bool Replace(const std::string& directory, const std::string& name, const std::string& path,
              const std::string& bytes, mode_t mode) {
-    std::string temporary = directory + "/." + name + ".new";
+    std::string temporary = TemporaryFor(directory, name);
     Descriptor file(
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0)
@@ -249,9 +260,16 @@ BOOL Profiles::Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     WriteLock lock(directory, name);
     if (!lock.locked())
         return FALSE;
+    // With the lock held no other writer is at work, so a temporary file is what a writer
+    // killed before its rename left behind.
+    unlink(TemporaryFor(directory, name).c_str());
     FileContents contents = ReadBounded(path);
     if (contents.state == FileContents::State::Unusable || !contents.complete) {
         debug_.Report("WritePrivateProfileString: " + path + " cannot be rewritten safely");
+        return FALSE;
+    }
+    if (contents.state == FileContents::State::Read && !MayReplace(path, contents.mode)) {
+        debug_.Report("WritePrivateProfileString: " + path + " is read-only");
         return FALSE;
     }
     IniText text(std::move(contents.bytes));

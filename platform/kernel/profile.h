@@ -2,21 +2,23 @@
 // GetPrivateProfile and WritePrivateProfileString functions.
 //
 // A file is kept as its bytes, and an edit splices in or cuts out the one line it is about
-// and nothing else, so the rest stays byte for byte. Sections and keys match without
-// regard to case (the ANSI rules); blanks around section names, keys and values do not
-// count; a line whose first non-blank is ';' is a comment; the first of two sections or
-// keys of the same name is the one that counts. A value enclosed in a pair of the same
-// quote (' or ") reads without them, so the writer encloses in double quotes a value
-// that would otherwise lose its quotes or its blanks: every value written reads back
-// exactly as it was written.
+// and nothing else, so the rest stays byte for byte. Lines end with LF, CR LF or, at the
+// end of the file, a lone CR; a UTF-8 byte-order mark at the start is passed over and
+// kept. Sections and keys match without regard to case (the ANSI rules); blanks (space,
+// tab, CR) around section names, keys and values do not count; a line whose first
+// non-blank is ';' is a comment; the first of two sections or keys of the same name is
+// the one that counts. A value enclosed in a pair of the same quote (' or ") reads
+// without them, so the writer encloses in double quotes a value that would otherwise lose
+// its quotes or its blanks: every value written reads back exactly as it was written.
 //
 // Reading is bounded: at most kMaxFileBytes of a file are read, and a file that is not a
 // regular file reads as missing. A write takes a lock (flock on ".NAME.lock" beside the
-// file), reads the file afresh, writes the whole new text to ".NAME.new" in the same
-// directory and renames it over the old file, which keeps its mode; a new file is
-// created readable and writable by its owner only. A crash at any point leaves the old
-// file or the new one; a write that cannot complete returns 0 and leaves the old file as
-// it was.
+// file), removes a ".NAME.new" that a killed writer left, reads the file afresh, writes
+// the whole new text to ".NAME.new" in the same directory and renames it over the old
+// file, which keeps its mode; a new file is created readable and writable by its owner
+// only. A file its owner may not write (no owner write bit, or no write access for this
+// process) is not replaced. A crash at any point leaves the old file or the new one; a
+// write that cannot complete returns 0 and leaves the old file as it was.
 #pragma once
 
 #include <optional>
@@ -76,6 +78,7 @@ class IniText {
     std::optional<Section> FindSection(std::string_view name) const;
     std::optional<Line> FindKey(const Section& section, std::string_view key) const;
     std::string LineEnd() const;
+    std::string EndOfLineAt(std::size_t end) const;
     // The names of the sections (or keys) whose lines start in [from, to), as listed.
     std::string NameList(std::size_t from, std::size_t to, bool sections, std::size_t room) const;
 

@@ -8,7 +8,11 @@
 namespace w16::kernel {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// A CR counts as a blank, so that one left over from a line end ("\r\r\n", or a lone CR
+// at the end of the file) never becomes part of a name or a value.
+constexpr std::string_view kBlanks = " \t\r";
+// The UTF-8 byte-order mark that some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(kBlanks);
@@ -54,6 +58,10 @@ bool HasLineBreak(std::string_view text) {
 }  // namespace
 
 IniText::Line IniText::LineAt(std::size_t position) const {
+    // A byte-order mark at the start is no part of the first line: it would hide the first
+    // section's header.
+    if (position == 0 && bytes_.starts_with(kByteOrderMark))
+        position = kByteOrderMark.size();
     auto newline = bytes_.find('\n', position);
     std::size_t end = newline == std::string::npos ? bytes_.size() : newline;
     std::size_t next = newline == std::string::npos ? bytes_.size() : newline + 1;
@@ -115,6 +123,14 @@ std::string IniText::LineEnd() const {
     return first.textEnd + 2 == first.next ? "\r\n" : "\n";
 }
 
+// What ends the line that stops at `end` before anything is put after it: nothing after a
+// LF, a LF after a lone CR (which already ends the line: "\r\n", never "\r\r\n"), and
+// otherwise a line end.
+std::string IniText::EndOfLineAt(std::size_t end) const {
+    char last = end > LineAt(0).begin ? bytes_[end - 1] : '\0';
+    return last == '\n' ? "" : last == '\r' ? "\n" : LineEnd();
+}
+
 std::optional<std::string> IniText::Value(std::string_view section, std::string_view key) const {
     auto found = FindSection(section);
     if (!found)
@@ -164,9 +180,8 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     auto found = FindSection(section);
     if (!found) {
         std::string added;
-        if (!bytes_.empty()) {
-            if (bytes_.back() != '\n')
-                added += eol;
+        if (bytes_.size() > LineAt(0).begin) {
+            added += EndOfLineAt(bytes_.size());
             // A blank line between the last section and the new one.
             if (!Trim(Text(LastLine())).empty())
                 added += eol;
@@ -188,9 +203,8 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
             after = line;
         at = line.next;
     }
-    // The last line may have no line end (or a lone CR) to put the new line after.
-    bool ended = after.next > after.begin && bytes_[after.next - 1] == '\n';
-    bytes_.insert(after.next, (ended ? "" : eol) + text + eol);
+    // The last line may have no line end, or a lone CR, to put the new line after.
+    bytes_.insert(after.next, EndOfLineAt(after.next) + text + eol);
     return true;
 }
 

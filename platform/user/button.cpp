@@ -375,12 +375,18 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case BM_GETCHECK:
             return (IsCheck(kind) || IsRadio(kind)) ? st->check : 0;
-        case BM_SETCHECK:
-            if ((IsCheck(kind) || IsRadio(kind)) && st->check != wParam) {
-                st->check = static_cast<WORD>(wParam > 2 ? 1 : wParam);
+        case BM_SETCHECK: {
+            if (!IsCheck(kind) && !IsRadio(kind))
+                return 0;
+            // A two-state check box keeps any mark as 1: only a three-state box shows a 2.
+            WPARAM highest = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX ? 1 : 2;
+            auto check = static_cast<WORD>(wParam > highest ? 1 : wParam);
+            if (st->check != check) {
+                st->check = check;
                 Redraw(hwnd);
             }
             return 0;
+        }
         case BM_GETSTATE:
             return st->check | (st->pressed ? 4 : 0) | (GetFocus() == hwnd ? 8 : 0);
         case BM_SETSTATE:

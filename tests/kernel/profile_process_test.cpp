@@ -4,6 +4,7 @@
 
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -69,6 +70,9 @@ TEST(ProfileProcesses, WriterKilledAnywhereLeavesOldOrNewFile) {
         std::string n = now.substr(head.size(), now.size() - head.size() - tail.size());
         ASSERT_EQ(n.find_first_not_of("0123456789"), std::string::npos) << "round " << round;
     }
+    // Whatever temporary file the kills left, the next write takes it away.
+    EXPECT_TRUE(WritePrivateProfileString("w", "n", "0", kIni));
+    EXPECT_EQ(access(platform.windir().File(".control.ini.new").c_str(), F_OK), -1);
 }
 
 TEST(ProfileProcesses, TwoWritersAtOnceLoseNoKey) {
@@ -124,6 +128,46 @@ TEST(ProfileProcesses, ReadOnlyDirectoryRefusesWriteAndKeepsFile) {
     EXPECT_EQ(created, 0);
     EXPECT_EQ(Contents(path), before);
     EXPECT_EQ(access(platform.windir().File("other.ini").c_str(), F_OK), -1);
+}
+
+// A disk that fills up mid-write, as a file size limit: the write gives 0 and the file
+// and the directory are as they were, while a write that fits still succeeds.
+TEST(ProfileProcesses, FullDiskRefusesWriteAndKeepsFile) {
+    w16test::TestSystem platform;
+    std::string path = platform.windir().File(kIni);
+    std::string before = std::string(3000, ';') + "\n[s]\nk=1\n";
+    Put(path, before);
+    int results = InChild([] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 4;
+        std::string big(2000, 'v');
+        bool bigWritten = WritePrivateProfileString("s", "k", big.c_str(), kIni);
+        bool smallWritten = WritePrivateProfileString("s", "j", "2", kIni);
+        return (bigWritten ? 1 : 0) | (smallWritten ? 2 : 0);
+    });
+    EXPECT_EQ(results, 2) << "only the write that fits";
+    EXPECT_TRUE(Contents(path) == before + "j=2\n");
+    EXPECT_EQ(access(platform.windir().File(".control.ini.new").c_str(), F_OK), -1);
+}
+
+// A file this process may not write, though its owner may, is not replaced even where the
+// directory would allow the rename.
+TEST(ProfileProcesses, OthersFileIsNotReplaced) {
+    w16test::TestSystem platform;
+    std::string path = platform.windir().File(kIni);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "old", kIni));
+    if (chown(path.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "needs root to give the file to another user";
+    chmod(path.c_str(), 0644);
+    int written = InChild([] {
+        if (!DropPrivileges())
+            return 2;
+        return static_cast<int>(WritePrivateProfileString("s", "k", "new", kIni));
+    });
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(Contents(path), "[s]\nk=old\n");
 }
 
 }  // namespace

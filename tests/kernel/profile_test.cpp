@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -99,6 +100,14 @@ const ReadCase kReads[] = {
     {"EqualsAndSemicolonInValue", "[s]\nk==a;b=[c]\n"sv, "s", "k", "", 64, "=a;b=[c]\0"sv, 8},
     {"CrLfLines", "[s]\r\nk=v\r\nj=w\r\n"sv, "s", "k", "", 64, "v\0"sv, 1},
     {"NoFinalLineEnd", "[s]\nk=v"sv, "s", "k", "", 64, "v\0"sv, 1},
+    {"LoneCrEndsTheLastLine", "[s]\r\nk=v\r"sv, "s", "k", "", 64, "v\0"sv, 1},
+    {"StrayCrIsNoPartOfValue", "[s]\r\nk=v\r\r\nj= w \r \r\n"sv, "s", "k", "", 64, "v\0"sv, 1},
+    {"StrayCrAmongBlanks", "[s]\r\nk=v\r\r\nj= w \r \r\n"sv, "s", "j", "", 64, "w\0"sv, 1},
+    {"ByteOrderMarkBeforeFirstSection", "\xEF\xBB\xBF[s]\r\nk=1\r\n"sv, "s", "k", "", 64, "1\0"sv,
+     1},
+    {"ByteOrderMarkIsNoSectionName", "\xEF\xBB\xBF[s]\n[t]\n"sv, nullptr, nullptr, "", 64,
+     "s\0t\0\0"sv, 4},
+    {"ByteOrderMarkOnlyAtTheStart", "[t]\n\xEF\xBB\xBF[s]\nk=1\n"sv, "s", "k", "d", 64, "d\0"sv, 1},
     {"NulEndsTheLine", "[s]\nk=v\0w\nj=2\n"sv, "s", "k", "", 64, "v\0"sv, 1},
     {"LineAfterNulStillRead", "[s]\nk=v\0w\nj=2\n"sv, "s", "j", "", 64, "2\0"sv, 1},
     {"BinaryBeforeSection", "\xFF\xFE\0\x01[x\n\x80\x81=\n[s]\nk=1\n"sv, "s", "k", "", 64, "1\0"sv,
@@ -190,6 +199,19 @@ const WriteCase kWrites[] = {
     {"NewSectionWithoutFinalLineEnd", "[s]\na=1"sv, "t", "b", "2", TRUE,
      "[s]\na=1\n\n[t]\nb=2\n"sv},
     {"NewKeyAfterLoneCr", "[s]\na=1\r"sv, "s", "b", "2", TRUE, "[s]\na=1\r\nb=2\n"sv},
+    {"CrLfNewKeyAfterLoneCr", "[s]\r\na=1\r"sv, "s", "b", "2", TRUE, "[s]\r\na=1\r\nb=2\r\n"sv},
+    // The scrambled password of "secret" on a last line that ends in a lone CR, and the
+    // saver's section added by a configure OK: the CR becomes CR LF, not CR CR LF.
+    {"CrLfNewSectionAfterLoneCr", "[ScreenSaver]\r\nPassword=\xB2\x44\xF1\xF4\x53\xB4\r"sv,
+     "Screen Saver.Grallix", "PWProtected", "1", TRUE,
+     "[ScreenSaver]\r\nPassword=\xB2\x44\xF1\xF4\x53\xB4\r\n\r\n"
+     "[Screen Saver.Grallix]\r\nPWProtected=1\r\n"sv},
+    {"ReplaceDropsStrayCr", "[s]\r\na=1\r\r\n"sv, "s", "a", "2", TRUE, "[s]\r\na=2\r\n"sv},
+    {"ByteOrderMarkKeptByNewKey", "\xEF\xBB\xBF[s]\r\nk=1\r\n"sv, "s", "j", "2", TRUE,
+     "\xEF\xBB\xBF[s]\r\nk=1\r\nj=2\r\n"sv},
+    {"ByteOrderMarkKeptByDeletedSection", "\xEF\xBB\xBF[s]\nk=1\n[t]\n"sv, "s", nullptr, nullptr,
+     TRUE, "\xEF\xBB\xBF[t]\n"sv},
+    {"ByteOrderMarkAloneKept", "\xEF\xBB\xBF"sv, "s", "k", "v", TRUE, "\xEF\xBB\xBF[s]\nk=v\n"sv},
     {"ReplaceInLastLineWithoutEnd", "[s]\na=1"sv, "s", "a", "22", TRUE, "[s]\na=22"sv},
     {"CrLfFileGetsCrLf", "[s]\r\na=1\r\n"sv, "s", "b", "2", TRUE, "[s]\r\na=1\r\nb=2\r\n"sv},
     {"CrLfReplaceKeepsLineEnd", "[s]\r\na=1\r\n"sv, "s", "a", "3", TRUE, "[s]\r\na=3\r\n"sv},
@@ -237,6 +259,27 @@ TEST_F(ProfileTest, EveryPasswordByteReadsBackExactly) {
     }
 }
 
+// A CR LF file whose last line, the scrambled password of "secret", ends in a lone CR:
+// every edit of it leaves the password as it was and adds no CR to any line.
+TEST_F(ProfileTest, LoneCrAtTheEndJoinsNoValue) {
+    const std::string password = "\xB2\x44\xF1\xF4\x53\xB4";
+    Before("[ScreenSaver]\r\nPassword=" + password + "\r");
+    struct {
+        LPCSTR section, key, value;
+    } edits[] = {
+        {"Screen Saver.Grallix", "PWProtected", "1"},
+        {"Screen Saver.Grallix", "Clear", "0"},
+        {"ScreenSaver", "Other", "x"},
+        {"ScreenSaver", "Other", nullptr},
+    };
+    for (const auto& edit : edits) {
+        ASSERT_TRUE(WritePrivateProfileString(edit.section, edit.key, edit.value, kIni));
+        EXPECT_EQ(Read("ScreenSaver", "Password"), password) << edit.key;
+        EXPECT_EQ(Contents(Path())->find("\r\r"), std::string::npos) << edit.key;
+    }
+    EXPECT_EQ(Read("Screen Saver.Grallix", "PWProtected"), "1");
+}
+
 // ---- Where files live, and their modes ---------------------------------------------------
 
 mode_t ModeOf(const std::string& path) {
@@ -253,6 +296,44 @@ TEST_F(ProfileTest, NewFileIsOwnersOnlyAndOldFileKeepsItsMode) {
     EXPECT_TRUE(WritePrivateProfileString("s", "k", "w", kIni));
     EXPECT_EQ(ModeOf(Path()), 0640u);
     umask(old);
+}
+
+// A file without its owner's write bit is not replaced, not even by root, whom the
+// directory would let rename over it.
+TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
+    Before("[s]\nk=1\n"sv);
+    for (mode_t mode : {0400, 0444, 0070}) {
+        chmod(Path().c_str(), mode);
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", kIni)) << mode;
+        EXPECT_FALSE(WritePrivateProfileString("s", nullptr, nullptr, kIni)) << mode;
+        EXPECT_EQ(Contents(Path()), "[s]\nk=1\n");
+        EXPECT_EQ(ModeOf(Path()), mode);
+    }
+    chmod(Path().c_str(), 0600);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", kIni));
+}
+
+// A write, even one that changes nothing, removes the temporary file a killed writer
+// left, and only that one.
+TEST_F(ProfileTest, WriteRemovesStaleTemporaryFile) {
+    Before("[s]\nk=1\n"sv);
+    const char* others[] = {".other.ini.new", "control.ini.new", ".control.ini.new~"};
+    Put(platform.windir().File(".control.ini.new"), "[s]\nk=half");
+    for (const char* other : others) Put(platform.windir().File(other), "x");
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", kIni));
+    EXPECT_EQ(access(platform.windir().File(".control.ini.new").c_str(), F_OK), -1);
+    for (const char* other : others) {
+        EXPECT_EQ(Contents(platform.windir().File(other)), "x") << other;
+    }
+}
+
+TEST_F(ProfileTest, SymbolicLinkLoopIsNotWritten) {
+    ASSERT_EQ(symlink(kIni, Path().c_str()), 0);
+    EXPECT_EQ(Read("s", "k", "d"), "d");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", kIni));
+    struct stat info {};
+    ASSERT_EQ(lstat(Path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST(ProfileDirectory, WindowsDirectoryIsMadeOwnersOnlyForBareNames) {

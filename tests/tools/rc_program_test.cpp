@@ -55,6 +55,7 @@ TEST(RcProgram, StringsHaveTheirExactTexts) {
          "memory, "
          "and then try again."},
         {1009, "control.hlp"},
+        {1010, "Cannot save the settings to %s."},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(LoadText(id), text) << id;
 }

@@ -86,6 +86,11 @@ TEST(ButtonTest, CheckStateAndPressedState) {
     auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
         if (message == WM_INITDIALOG) {
             HWND plain = GetDlgItem(dlg, 103);
+            for (int id : {100, 103}) {
+                SendDlgItemMessage(dlg, id, BM_SETCHECK, 2, 0);
+                EXPECT_EQ(IsDlgButtonChecked(dlg, id), 1u) << "a two-state box has no third state";
+            }
+            SendMessage(plain, BM_SETCHECK, 0, 0);
             SendMessage(plain, BM_SETCHECK, 1, 0);
             EXPECT_EQ(SendMessage(plain, BM_GETCHECK, 0, 0), 1);
             SendMessage(plain, BM_SETSTATE, TRUE, 0);
