@@ -11,10 +11,12 @@ namespace w16::user {
 // looked in the current directory, the Windows directory and the path instead.
 std::vector<std::filesystem::path> HelpDirectories(const std::string& windowsDir) {
     std::vector<std::filesystem::path> dirs;
-    if (!windowsDir.empty())
-        dirs.emplace_back(windowsDir);
-    dirs.emplace_back(W16_INSTALLED_HELP_DIR);
-    dirs.emplace_back(W16_SOURCE_HELP_DIR);
+    // An empty place would mean the current directory, which is never searched.
+    for (const std::string& dir :
+         {windowsDir, std::string(W16_INSTALLED_HELP_DIR), std::string(W16_SOURCE_HELP_DIR)}) {
+        if (!dir.empty())
+            dirs.emplace_back(dir);
+    }
     return dirs;
 }
 
