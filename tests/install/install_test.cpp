@@ -1,6 +1,7 @@
 // The installed Grallix: `cmake --install` into a temporary prefix puts every file where
 // the desktop and XScreenSaver look for it, each file is well formed for its reader, the
-// program runs from XScreenSaver's entry, and `cpack -G DEB` packs the same files.
+// program runs from XScreenSaver's entry, `cpack -G DEB` packs the same files, and a
+// packager configures the program without the test and benchmark libraries.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -162,6 +163,18 @@ TEST(PackageTest, DebianPackageHoldsTheInstalledFiles) {
     EXPECT_NE(fields.out.find("libsdl2"), std::string::npos) << "dependencies from the libraries\n"
                                                              << fields.out;
     EXPECT_NE(fields.out.find("Maintainer: "), std::string::npos) << fields.out;
+}
+
+// With the tests off and the benchmarks off by default, neither GoogleTest nor Google
+// Benchmark is looked for: finding either would fail this configure.
+TEST(PackagerTest, ConfiguresWithoutTheTestAndBenchmarkLibraries) {
+    TempDir work;
+    Result configure = RunShell(
+        work,
+        std::string(GRALLIX_CMAKE) + " -S " + GRALLIX_SOURCE_DIR + " -B " + work.File("build") +
+            " -G '" GRALLIX_CMAKE_GENERATOR "' -DBUILD_TESTING=OFF" +
+            " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON");
+    EXPECT_EQ(configure.status, 0) << configure.out << configure.err;
 }
 
 }  // namespace
