@@ -1,8 +1,6 @@
 // WinHelp: the platform's help engine, its help files and its window.
 #include "user/help.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -73,51 +71,17 @@ const std::string& WindowsDir() {
     return System::Current().settings().windowsDir;
 }
 
-// Copies each bundled file that the Windows directory lacks, through a temporary file
-// renamed into place, so that a half-written help file is never there.
-void InstallBundledFiles() {
-    namespace fs = std::filesystem;
-    const std::string& dir = WindowsDir();
-    if (dir.empty())
-        return;
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
-        if (!fs::create_directories(dir, error))
-            return;
-        ::chmod(dir.c_str(), 0700);
-    }
-    for (const BundledHelpFile& file : BundledHelpFiles()) {
-        fs::path target = fs::path(dir) / file.name;
-        if (fs::exists(target, error))
-            continue;
-        fs::path temporary = fs::path(dir) / (std::string(".") + file.name + ".new");
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << file.text;
-            if (!out.flush())
-                continue;
-        }
-        fs::rename(temporary, target, error);
-        if (error)
-            fs::remove(temporary, error);
-    }
-}
-
-// The file's text, at most kMaxHelpFile bytes of it; nullopt when it cannot be read.
+// The file's text, at most kMaxHelpFile bytes of it; nullopt when it cannot be found or read.
+// A name with a directory is taken as it is.
 std::optional<std::string> ReadHelpFile(const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path path(name);
-    if (!path.has_parent_path())
-        path = fs::path(WindowsDir()) / name;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        std::string lower = path.filename().string();
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        path = path.parent_path() / lower;
-        if (!fs::is_regular_file(path, error))
-            return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
+    std::filesystem::path given(name);
+    std::optional<std::filesystem::path> path =
+        given.has_parent_path()
+            ? FindHelpFile(given.filename().string(), std::vector{given.parent_path()})
+            : FindHelpFile(name, HelpDirectories(WindowsDir()));
+    if (!path)
+        return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
     if (!in)
         return std::nullopt;
     std::string text(kMaxHelpFile, '\0');
@@ -342,7 +306,6 @@ BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData
         Trace(name, fuCommand, dwData, "closed");
         return TRUE;
     }
-    InstallBundledFiles();
     std::optional<std::string> text = name.empty() ? std::nullopt : ReadHelpFile(name);
     std::optional<HelpFile> file = text ? ParseHelpFile(*text) : std::nullopt;
     if (!file) {

@@ -1,14 +1,14 @@
-// The help engine inside USER: help files, their topics, and the files the platform
-// brings with it.
+// The help engine inside USER: help files, their topics, and where they are found.
 //
 // A help file is plain text (the format is described at the top of res/help/control.hlp):
 // ".title" gives the window's caption, ".topic CONTEXT TITLE" starts a topic, ';' starts
-// a comment line. WinHelp looks for the file in the Windows directory, where the bundled
-// files are copied when they are missing, and shows a topic in a top-level window of the
-// class "W16Help" that it makes without taking the activation from the program. Once
-// active, the arrow and page keys scroll it and Esc closes it.
+// a comment line. WinHelp looks for the file in the Windows directory, then in the
+// installed help files, then in the source tree's, and shows a topic in a top-level window
+// of the class "W16Help" that it makes without taking the activation from the program.
+// Once active, the arrow and page keys scroll it and Esc closes it.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,11 +32,12 @@ struct HelpFile {
 // The topics of a help file's text; nullopt when it holds no topic.
 std::optional<HelpFile> ParseHelpFile(const std::string& text);
 
-struct BundledHelpFile {
-    const char* name;
-    const char* text;
-};
+// The directories searched, in order, for a help file named without a directory: the
+// Windows directory (when given), the installed help files, the source tree's copies.
+std::vector<std::filesystem::path> HelpDirectories(const std::string& windowsDir);
 
-std::span<const BundledHelpFile> BundledHelpFiles();
+// The first of `dirs` that holds `name`, as given or in lower case; nullopt when none does.
+std::optional<std::filesystem::path> FindHelpFile(const std::string& name,
+                                                  std::span<const std::filesystem::path> dirs);
 
 }  // namespace w16::user

@@ -1,47 +1,39 @@
-// The help files the platform brings with it, installed into the Windows directory when
-// they are missing there. Each is a copy of its file under res/help (a test keeps them
-// the same).
+// Where WinHelp looks for a help file that is named without a directory.
 #include "user/help.h"
+
+#include <cctype>
 
 namespace w16::user {
 
-std::span<const BundledHelpFile> BundledHelpFiles() {
-    static constexpr char kControl[] = R"HLP(; control.hlp: help for the settings of the desktop, read by the platform's help engine.
-;
-; The format is plain text. A line starting with ';' is a comment. ".title TEXT" gives
-; the caption of the help window. ".topic CONTEXT TITLE" starts a topic that
-; WinHelp(..., HELP_CONTEXT, CONTEXT) shows; the lines up to the next ".topic" are its
-; text. Lines next to each other form one paragraph; a blank line ends a paragraph.
-; The first topic is the one HELP_INDEX and HELP_CONTENTS show.
-.title Control Panel Help
-.topic 1 Contents
-This help file explains the settings of the desktop.
+// The build gives both fixed places: W16_INSTALLED_HELP_DIR, where the help files are
+// installed, and W16_SOURCE_HELP_DIR, their copies in the source tree, so that a program
+// run from its build directory finds them without being installed. The 16-bit system
+// looked in the current directory, the Windows directory and the path instead.
+std::vector<std::filesystem::path> HelpDirectories(const std::string& windowsDir) {
+    std::vector<std::filesystem::path> dirs;
+    // An empty place would mean the current directory, which is never searched.
+    for (const std::string& dir :
+         {windowsDir, std::string(W16_INSTALLED_HELP_DIR), std::string(W16_SOURCE_HELP_DIR)}) {
+        if (!dir.empty())
+            dirs.emplace_back(dir);
+    }
+    return dirs;
+}
 
-Screen-saver password: see the topic "Changing the Screen-Saver Password", shown by the
-Help button of the Change Password dialog box.
-.topic 9000 Changing the Screen-Saver Password
-A password keeps other people from turning off your screen saver while you are away.
-When password protection is on, the screen saver asks for the password before it
-clears, and it keeps running until the right password is typed.
-
-To set the first password, type it in the New Password box, type it again in the
-Retype New Password box, and choose OK. The Old Password box stays unavailable,
-because there is no old password yet.
-
-To change the password, type the current one in the Old Password box; the boxes for
-the new password become available as you type. Then type the new password in both new
-boxes and choose OK. To remove the password, type the current one and leave both new
-boxes empty.
-
-A password has up to 20 characters, shown as asterisks (*) while you type. Capital and
-small letters count as the same. If the old password is wrong, or the two new entries
-differ, a message says so and the boxes are emptied for another try.
-
-Choose Cancel to leave the password as it was. The password is asked for only while
-the Password Protected check box of the screen saver's setup is checked.
-)HLP";
-    static const BundledHelpFile kFiles[] = {{"control.hlp", kControl}};
-    return kFiles;
+std::optional<std::filesystem::path> FindHelpFile(const std::string& name,
+                                                  std::span<const std::filesystem::path> dirs) {
+    namespace fs = std::filesystem;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::error_code error;
+    for (const fs::path& dir : dirs) {
+        for (const std::string& candidate : {name, lower}) {
+            fs::path path = dir / candidate;
+            if (fs::is_regular_file(path, error))
+                return path;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace w16::user

@@ -1,8 +1,8 @@
-// The help engine: the bundled help file, topics by context, HELP_QUIT, missing files.
+// The help engine: where help files are found, topics by context, HELP_QUIT, missing files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "user/dialog_rig.h"
@@ -13,30 +13,63 @@ using namespace w16test;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string TextOf(HWND hwnd) {
     char text[256] = "";
     GetWindowText(hwnd, text, sizeof text);
     return text;
 }
 
-TEST(HelpTest, BundledCopyIsTheCommittedFile) {
-    ASSERT_EQ(w16::user::BundledHelpFiles().size(), 1u);
-    EXPECT_EQ(ReadAll(std::string(GRALLIX_SOURCE_DIR) + "/res/help/control.hlp"),
-              w16::user::BundledHelpFiles()[0].text);
+// The first directory holding the name wins, the name as given before its lower-case form;
+// a directory of that name is not a file.
+TEST(HelpTest, FindsTheFileInTheFirstDirectoryThatHoldsIt) {
+    namespace fs = std::filesystem;
+    TempDir root;
+    const std::vector<fs::path> dirs{root.File("first"), root.File("second"), root.File("third")};
+    for (const fs::path& dir : dirs) fs::create_directory(dir);
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // relative to root
+        std::string found;               // relative to root, "" for none
+    } cases[] = {
+        {"Help.HLP", {"second/Help.HLP", "third/Help.HLP"}, "second/Help.HLP"},
+        {"Help.HLP", {"first/help.hlp", "second/Help.HLP"}, "first/help.hlp"},
+        {"Help.HLP", {"second/help.hlp", "second/Help.HLP"}, "second/Help.HLP"},
+        {"Help.HLP", {"first/Help.HLP/", "third/Help.HLP"}, "third/Help.HLP"},
+        {"Help.HLP", {"first/other.hlp"}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const fs::path& dir : dirs) {
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+        }
+        for (const std::string& file : c.files) {
+            if (file.back() == '/')
+                fs::create_directory(root.File(file));
+            else
+                std::ofstream(root.File(file)) << ".topic 1 T\n";
+        }
+        auto found = w16::user::FindHelpFile(c.name, dirs);
+        EXPECT_EQ(found ? found->lexically_relative(root.path()).string() : "", c.found)
+            << c.files.front();
+    }
 }
 
+// The Windows directory comes first, and the help files of the build come after it.
+TEST(HelpTest, SearchesTheWindowsDirectoryFirstThenTheProgramsFiles) {
+    const auto dirs = w16::user::HelpDirectories("/windows");
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(dirs.front(), "/windows");
+    EXPECT_TRUE(dirs[1].is_absolute()) << dirs[1];
+    EXPECT_EQ(dirs.back(), std::filesystem::path(GRALLIX_SOURCE_DIR) / "res/help");
+    EXPECT_EQ(w16::user::HelpDirectories("").size(), 2u);
+}
+
+// Without a copy in the Windows directory the program's own file is shown, and nothing is
+// put into the Windows directory.
 TEST(HelpTest, OpensTheTopicAndQuitCloses) {
     DialogRig rig(DialogLayout{});
     EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
-    EXPECT_FALSE(ReadAll(rig.dir().File("control.hlp")).empty())
-        << "installed into the Windows directory";
+    EXPECT_FALSE(std::filesystem::exists(rig.dir().File("control.hlp")));
     HWND help = FindWindow("W16Help", nullptr);
     ASSERT_TRUE(help);
     EXPECT_EQ(TextOf(help), "Control Panel Help");
@@ -52,13 +85,23 @@ TEST(HelpTest, OpensTheTopicAndQuitCloses) {
     EXPECT_TRUE(rig.system().LiveObjects().empty());
 }
 
+TEST(HelpTest, TheWindowsDirectorysCopyComesFirst) {
+    DialogRig rig(DialogLayout{});
+    std::ofstream(rig.dir().File("CONTROL.HLP")) << ".title Local Help\n.topic 9000 Local\nText\n";
+    EXPECT_TRUE(WinHelp(0, "CONTROL.HLP", HELP_CONTEXT, 9000));
+    HWND help = FindWindow("W16Help", nullptr);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(TextOf(help), "Local Help");
+    EXPECT_EQ(TextOf(GetDlgItem(help, 1)), "Local");
+}
+
 TEST(HelpTest, WithoutAUsableFileGivesZero) {
     DialogRig rig(DialogLayout{});
     EXPECT_FALSE(WinHelp(0, "absent.hlp", HELP_CONTEXT, 9000));
     EXPECT_FALSE(WinHelp(0, nullptr, HELP_CONTEXT, 9000));
     std::ofstream(rig.dir().File("control.hlp")) << "not a help file\n";
     EXPECT_FALSE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000))
-        << "a file without topics is not replaced";
+        << "the file found first is the one read, even when it holds no topic";
     EXPECT_FALSE(FindWindow("W16Help", nullptr));
 }
 

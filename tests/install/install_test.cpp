@@ -1,0 +1,180 @@
+// The installed Grallix: `cmake --install` into a temporary prefix puts every file where
+// the desktop and XScreenSaver look for it, each file is well formed for its reader, the
+// program runs from XScreenSaver's entry, `cpack -G DEB` packs the same files, and a
+// packager configures the program without the test and benchmark libraries.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using w16test::TempDir;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a shell command with its output and errors caught in files of `dir`.
+Result RunShell(const TempDir& dir, const std::string& command) {
+    const std::string out = dir.File("stdout"), err = dir.File("stderr");
+    int raw = std::system((command + " >" + out + " 2>" + err).c_str());
+    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    return result;
+}
+
+// The test-only tools are installed by scripts/test; without one the test says which.
+bool Have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0;
+}
+
+// Every installed file, relative to the prefix.
+struct InstalledFile {
+    fs::path path;
+    const char* what;
+};
+
+std::vector<InstalledFile> InstalledFiles() {
+    const fs::path bin = GRALLIX_INSTALL_BINDIR, libexec = GRALLIX_INSTALL_LIBEXECDIR;
+    const fs::path data = GRALLIX_INSTALL_DATADIR, man = GRALLIX_INSTALL_MANDIR;
+    return {
+        {bin / "grallix", "the program"},
+        {libexec / "xscreensaver/grallix", "XScreenSaver's entry"},
+        {man / "man6/grallix.6", "the manual page"},
+        {data / "applications/grallix.desktop", "the configure dialog's menu entry"},
+        {data / "icons/hicolor/32x32/apps/grallix.png", "the icon"},
+        {data / "icons/hicolor/64x64/apps/grallix.png", "the icon, doubled"},
+        {data / "grallix/control.hlp", "the help file"},
+        {data / "xscreensaver/config/grallix.xml", "XScreenSaver's description"},
+    };
+}
+
+class InstallTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Result install = RunShell(work_, std::string(GRALLIX_CMAKE) + " --install " +
+                                             GRALLIX_BINARY_DIR + " --prefix " + prefix_.string());
+        ASSERT_EQ(install.status, 0) << install.out << install.err;
+    }
+    fs::path Installed(const fs::path& relative) const { return prefix_ / relative; }
+
+    TempDir work_;
+    fs::path prefix_ = fs::path(work_.path()) / "prefix";
+};
+
+TEST_F(InstallTest, PutsEveryFileWhereItsReaderLooks) {
+    for (const InstalledFile& file : InstalledFiles()) {
+        EXPECT_TRUE(fs::is_regular_file(Installed(file.path))) << file.what << ": " << file.path;
+    }
+    const fs::path program = Installed(GRALLIX_INSTALL_BINDIR "/grallix");
+    const fs::path entry = Installed(GRALLIX_INSTALL_LIBEXECDIR "/xscreensaver/grallix");
+    EXPECT_EQ(access(program.c_str(), X_OK), 0);
+    ASSERT_TRUE(fs::is_symlink(entry));
+    EXPECT_TRUE(fs::read_symlink(entry).is_relative()) << fs::read_symlink(entry);
+    EXPECT_EQ(fs::canonical(entry), fs::canonical(program));
+    EXPECT_EQ(ReadAll(Installed(GRALLIX_INSTALL_DATADIR "/grallix/control.hlp")),
+              ReadAll(std::string(GRALLIX_SOURCE_DIR) + "/res/help/control.hlp"));
+}
+
+TEST_F(InstallTest, ManualPageRendersWithoutWarnings) {
+    ASSERT_TRUE(Have("man")) << "man is missing: install man-db and groff-base";
+    Result man = RunShell(work_, "MANWIDTH=80 man --warnings=w -l " +
+                                     Installed(GRALLIX_INSTALL_MANDIR "/man6/grallix.6").string());
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.err, "");
+    for (const char* heading :
+         {"GRALLIX(6)", "SYNOPSIS", "MODES", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES",
+          "--window-id ID", "XSCREENSAVER_WINDOW", "control.ini", GRALLIX_INSTALL_PREFIX "/"}) {
+        EXPECT_NE(man.out.find(heading), std::string::npos) << heading << "\n" << man.out;
+    }
+    EXPECT_FALSE(std::regex_search(man.out, std::regex("@[A-Z_]+@")))
+        << "a value the build did not fill in";
+}
+
+TEST_F(InstallTest, DesktopEntryAndSaverDescriptionAreValid) {
+    ASSERT_TRUE(Have("desktop-file-validate")) << "install desktop-file-utils";
+    ASSERT_TRUE(Have("xmllint")) << "install libxml2-utils";
+    const fs::path desktop = Installed(GRALLIX_INSTALL_DATADIR "/applications/grallix.desktop");
+    Result entry = RunShell(work_, "desktop-file-validate " + desktop.string());
+    EXPECT_EQ(entry.status, 0) << entry.out << entry.err;
+    EXPECT_EQ(entry.out + entry.err, "");
+    EXPECT_NE(ReadAll(desktop).find("\nExec=grallix /c\n"), std::string::npos);
+    const fs::path xml = Installed(GRALLIX_INSTALL_DATADIR "/xscreensaver/config/grallix.xml");
+    Result description = RunShell(work_, "xmllint --noout " + xml.string());
+    EXPECT_EQ(description.status, 0) << description.err;
+    EXPECT_NE(ReadAll(xml).find("<screensaver name=\"grallix\""), std::string::npos);
+}
+
+// XScreenSaver starts the saver through its entry; a key ends the headless run with 0.
+TEST_F(InstallTest, ProgramRunsFromXScreenSaversEntry) {
+    const fs::path entry = Installed(GRALLIX_INSTALL_LIBEXECDIR "/xscreensaver/grallix");
+    Result run = RunShell(work_, "WINDIR=" + work_.path() +
+                                     " W16_DRIVER=headless W16_INPUT='wait 300; key Space' " +
+                                     entry.string() + " /s");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(PackageTest, DebianPackageHoldsTheInstalledFiles) {
+    ASSERT_TRUE(Have("dpkg-deb"));
+    TempDir work;
+    Result pack = RunShell(work, std::string(GRALLIX_CPACK) + " -G DEB --config " +
+                                     GRALLIX_BINARY_DIR + "/CPackConfig.cmake -B " + work.path());
+    ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(work.path())) {
+        if (entry.path().extension() == ".deb")
+            packages.push_back(entry.path());
+    }
+    ASSERT_EQ(packages.size(), 1u) << pack.out;
+    const std::string deb = packages.front().string();
+
+    Result contents = RunShell(work, "dpkg-deb -c " + deb);
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    const fs::path prefix = fs::path(".") / fs::path(GRALLIX_INSTALL_PREFIX).relative_path();
+    for (const InstalledFile& file : InstalledFiles()) {
+        EXPECT_NE(contents.out.find(" " + (prefix / file.path).string()), std::string::npos)
+            << file.what << ": " << file.path << "\n"
+            << contents.out;
+    }
+    EXPECT_NE(contents.out.find("xscreensaver/grallix -> ../../bin/grallix"), std::string::npos)
+        << contents.out;
+
+    Result fields = RunShell(work, "dpkg-deb -f " + deb + " Package Version Depends Maintainer");
+    EXPECT_NE(fields.out.find("Package: grallix\n"), std::string::npos) << fields.out;
+    EXPECT_NE(fields.out.find("Version: " GRALLIX_VERSION "\n"), std::string::npos) << fields.out;
+    EXPECT_NE(fields.out.find("libsdl2"), std::string::npos) << "dependencies from the libraries\n"
+                                                             << fields.out;
+    EXPECT_NE(fields.out.find("Maintainer: "), std::string::npos) << fields.out;
+}
+
+// With the tests off and the benchmarks off by default, neither GoogleTest nor Google
+// Benchmark is looked for: finding either would fail this configure.
+TEST(PackagerTest, ConfiguresWithoutTheTestAndBenchmarkLibraries) {
+    TempDir work;
+    Result configure = RunShell(
+        work,
+        std::string(GRALLIX_CMAKE) + " -S " + GRALLIX_SOURCE_DIR + " -B " + work.File("build") +
+            " -G '" GRALLIX_CMAKE_GENERATOR "' -DBUILD_TESTING=OFF" +
+            " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON");
+    EXPECT_EQ(configure.status, 0) << configure.out << configure.err;
+}
+
+}  // namespace
