@@ -16,14 +16,9 @@
 
 #include "scenario/password_scenario.h"
 
-namespace {
+using namespace w16test;
 
-using w16test::CountLines;
-using w16test::Outcome;
-using w16test::ProtectedIni;
-using w16test::RunScenario;
-using w16test::Scenario;
-using w16test::TempDir;
+namespace {
 
 // The password is typed key by key and known here only masked, so that neither the
 // script nor the search itself holds it as one piece of text. Its characters differ from
@@ -109,7 +104,7 @@ LRESULT CALLBACK SearchNow(HWND hwnd, UINT message, UINT idTimer, DWORD dwTime) 
     KillTimer(0, idTimer);
     std::string counts = std::to_string(CountInMemory(Masked(false))) + " " +
                          std::to_string(CountInMemory(Masked(true)));
-    w16test::WriteFile(countsFile, counts);
+    WriteFile(countsFile, counts);
     return 0;
 }
 
@@ -150,7 +145,7 @@ TEST(PasswordMemoryTest, WrongTriesAtThePromptLeaveNoCopy) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.trace;
     EXPECT_EQ(CountLines(outcome.trace, "dialog created \"<name of screen saver>\""), 2)
         << outcome.trace;
-    EXPECT_EQ(w16test::ReadFile(countsFile), "0 0") << "copies as typed and upper-cased";
+    EXPECT_EQ(ReadFile(countsFile), "0 0") << "copies as typed and upper-cased";
 }
 
 // The search runs in the configure dialog, after the change-password dialog has closed.
@@ -167,7 +162,7 @@ TEST(PasswordMemoryTest, TheChangeDialogLeavesNoCopyOfWrongOrStoredPasswords) {
     Outcome outcome = RunAndSearch(wrong, windir, 900);
     EXPECT_EQ(CountLines(outcome.trace, "Old Password is not correct"), 1) << outcome.trace;
     EXPECT_EQ(CountLines(outcome.trace, "do not match"), 1) << outcome.trace;
-    EXPECT_EQ(w16test::ReadFile(countsFile), "0 0") << "after wrong and differing entries";
+    EXPECT_EQ(ReadFile(countsFile), "0 0") << "after wrong and differing entries";
     // A first password stored.
     TempDir first;
     Scenario store;
@@ -177,7 +172,7 @@ TEST(PasswordMemoryTest, TheChangeDialogLeavesNoCopyOfWrongOrStoredPasswords) {
                   "key Enter; wait 400; key Esc; wait 100";  // stored at 300 ms
     outcome = RunAndSearch(store, first, 500);
     EXPECT_NE(outcome.controlIni.find("Password="), std::string::npos) << outcome.controlIni;
-    EXPECT_EQ(w16test::ReadFile(countsFile), "0 0") << "after a password was stored";
+    EXPECT_EQ(ReadFile(countsFile), "0 0") << "after a password was stored";
 }
 
 }  // namespace
