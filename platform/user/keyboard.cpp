@@ -91,10 +91,11 @@ void PostTyped(const MSG& key, const std::string& typed) {
     if (typed.empty() && own && IsControlCharacter(own))
         PostCharacter(key, sys, own);
     for (char c : typed) {
+        bool altGr = Down(VK_MENU) && c != own;
         if (c == display::kUntypable)
             MessageBeep(0);
         else
-            PostCharacter(key, sys && c == own, c);
+            PostCharacter(key, sys && !altGr, c);
     }
 }
 

@@ -111,6 +111,14 @@ TEST_F(MessageTest, TranslateMessageTypesWhatTheDriverSaysAKeyTyped) {
     Pump();
     ASSERT_EQ(Of(WM_CHAR).size(), 1u);
     EXPECT_EQ(Of(WM_CHAR)[0].wParam, '2');
+    // With the focus nowhere, keys are the system's, and so are their characters.
+    SetFocus(0);
+    driver().Queue(InputEvent{InputKind::KeyDown, w16::display::kVkUnassigned, {}, {}, "\xE9"});
+    ClearLog();
+    Pump();
+    ASSERT_EQ(Of(WM_SYSCHAR).size(), 1u);
+    EXPECT_EQ(Of(WM_SYSCHAR)[0].wParam, 0xE9);
+    EXPECT_TRUE(Of(WM_CHAR).empty());
 }
 
 TEST_F(MessageTest, PostedMessagesComeFirstThenInputAndQuitEndsGetMessage) {
