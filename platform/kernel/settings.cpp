@@ -79,8 +79,9 @@ std::string HomeFromPasswordDatabase() {
 // directory (not a symbolic link), owned by us, mode 0700. With `create` it is made so
 // when missing. In a shared place such as /tmp another user may have made it first.
 bool IsPrivateDirectory(const std::string& path, bool create) {
-    if (create)
-        ::mkdir(path.c_str(), 0700);
+    // One we have just made is ours: the mode the umask took from it is given back.
+    if (create && ::mkdir(path.c_str(), 0700) == 0)
+        ::chmod(path.c_str(), 0700);
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
            (st.st_mode & 07777) == 0700;
