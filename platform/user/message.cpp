@@ -29,8 +29,8 @@ const MSG& MessageOf(const QueuedInput& q) {
 // The first message of `queue` that the filter takes; when it is removed, `*taken` gets
 // its whole entry.
 template <class Entry>
-bool TakeFrom(std::deque<Entry>& queue, MSG* msg, HWND filter, UINT first, UINT last,
-              bool remove, Entry* taken = nullptr) {
+bool TakeFrom(std::deque<Entry>& queue, MSG* msg, HWND filter, UINT first, UINT last, bool remove,
+              Entry* taken = nullptr) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!Matches(MessageOf(*it), filter, first, last))
             continue;
@@ -161,8 +161,8 @@ void QueueInput(const MSG& msg, std::optional<std::string> typed) {
 const std::string* TypedBy(const MSG& msg) {
     const MessageQueue& queue = TheUser().queue;
     const MSG& last = queue.last;
-    bool same = msg.hwnd == last.hwnd && msg.message == last.message &&
-                msg.wParam == last.wParam && msg.lParam == last.lParam && msg.time == last.time;
+    bool same = msg.hwnd == last.hwnd && msg.message == last.message && msg.wParam == last.wParam &&
+                msg.lParam == last.lParam && msg.time == last.time;
     return same && queue.lastTyped ? &*queue.lastTyped : nullptr;
 }
 

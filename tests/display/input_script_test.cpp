@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "+BE -BE -10"},
                     // Beyond ASCII: an unassigned key typing its Windows-1252 character,
                     // 00 where the set has none (Greek omega, the C1 control U+0085).
-                    TypeCase{"p\xC3\xA9\xE2\x82\xAC!", "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
+                    TypeCase{"p\xC3\xA9\xE2\x82\xAC!",
+                             "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
                     TypeCase{"\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
                     TypeCase{"[]{}\\|`~:",
                              "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
@@ -174,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"key f01", "step 1", "unknown key name"},
         BadCase{"down", "step 1", "needs a key name"}, BadCase{"type", "step 1", "needs text"},
         BadCase{"type caf\xE9", "step 1", "not UTF-8 at 0xE9"},
-        BadCase{"type \xC0\xAF", "step 1", "not UTF-8"}, BadCase{"type \xE2\x82", "step 1", "not UTF-8"}, BadCase{"move 10", "step 1", "two coordinates"},
+        BadCase{"type \xC0\xAF", "step 1", "not UTF-8"},
+        BadCase{"type \xE2\x82", "step 1", "not UTF-8"},
+        BadCase{"move 10", "step 1", "two coordinates"},
         BadCase{"move 10 20 30", "step 1", "two coordinates"},
         BadCase{"move -5 40000", "step 1", "two coordinates"},
         BadCase{"move x y", "step 1", "two coordinates"},

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"\xCE\xA9\xC2\x81\xF0\x9F\x98\x80", "\0\0\0"s},
                     Utf8Case{"\x80", std::nullopt}, Utf8Case{"\xC3", std::nullopt},
                     Utf8Case{"\xC1\x81", std::nullopt}, Utf8Case{"\xE0\x80\xAF", std::nullopt},
-                    Utf8Case{"\xED\xA0\x80", std::nullopt}, Utf8Case{"\xF4\x90\x80\x80", std::nullopt},
+                    Utf8Case{"\xED\xA0\x80", std::nullopt},
+                    Utf8Case{"\xF4\x90\x80\x80", std::nullopt},
                     Utf8Case{"\xC3\x28", std::nullopt}));
 
 }  // namespace

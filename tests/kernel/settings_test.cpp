@@ -43,8 +43,8 @@ TEST(Settings, WithoutHomeTheSettingsGoUnderThePasswordDatabasesHome) {
 
 struct RuntimeCase {
     const char* name;
-    mode_t mode;     // of the directory XDG_RUNTIME_DIR names
-    bool symlink;    // XDG_RUNTIME_DIR names a link to it instead
+    mode_t mode;   // of the directory XDG_RUNTIME_DIR names
+    bool symlink;  // XDG_RUNTIME_DIR names a link to it instead
     bool used;
 };
 
@@ -88,12 +88,13 @@ TEST_P(RuntimeDir, IsUsedOnlyWhenPrivate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, RuntimeDir,
-    testing::Values(RuntimeCase{"Private", 0700, false, true},
-                    RuntimeCase{"OpenToOthers", 0755, false, false},
-                    RuntimeCase{"Writable", 0777, false, false},
-                    RuntimeCase{"ThroughALink", 0700, true, false}),
-    [](const testing::TestParamInfo<RuntimeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, RuntimeDir,
+                         testing::Values(RuntimeCase{"Private", 0700, false, true},
+                                         RuntimeCase{"OpenToOthers", 0755, false, false},
+                                         RuntimeCase{"Writable", 0777, false, false},
+                                         RuntimeCase{"ThroughALink", 0700, true, false}),
+                         [](const testing::TestParamInfo<RuntimeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST(PasswordRoundTripTest, CharactersBeyondAsciiAreStoredAndAccepted) {
         std::string otherCase;  // UTF-8, other letter case: accepted too
     };
     const Case cases[] = {
-        {"p\xC3\xA9\xE2\x82\xAC" "1", "p\xE9\x80" "1", "P\xC3\x89\xE2\x82\xAC" "1"},  // pé€1
-        {"\xC3\xBC", "\xFC", "\xC3\x9C"},                                                   // ü
+        {"p\xC3\xA9\xE2\x82\xAC\x31", "p\xE9\x80\x31", "P\xC3\x89\xE2\x82\xAC\x31"},  // pé€1
+        {"\xC3\xBC", "\xFC", "\xC3\x9C"},                                             // ü
     };
     for (const Case& c : cases) {
         TempDir windir;
@@ -152,8 +152,8 @@ TEST(PasswordRoundTripTest, CharactersBeyondAsciiAreStoredAndAccepted) {
                                    windir, ProtectedIni(std::nullopt));
         ASSERT_EQ(StoredPassword(change.controlIni), Scrambled(c.ansi)) << change.controlIni;
         EXPECT_EQ(Scrambled(c.ansi).size(), c.ansi.size());
-        for (const auto& [entry, exitCode] :
-             {std::pair{c.typed, 0}, std::pair{c.otherCase, 0}, std::pair{std::string("p1"), 124}}) {
+        for (const auto& [entry, exitCode] : {std::pair{c.typed, 0}, std::pair{c.otherCase, 0},
+                                              std::pair{std::string("p1"), 124}}) {
             Scenario prompt;
             prompt.controlIni = change.controlIni;
             prompt.input = "wait 300; key Space; wait 100; type " + entry + "; key Enter; wait 300";

@@ -79,8 +79,8 @@ int CountInMemory(const std::string& masked) {
                 if (from < 0)
                     continue;
                 std::size_t j = 1;
-                while (j < kPiece && (chunk[i + j] ^ kMask) ==
-                                         static_cast<unsigned char>(masked[from + j]))
+                while (j < kPiece &&
+                       (chunk[i + j] ^ kMask) == static_cast<unsigned char>(masked[from + j]))
                     ++j;
                 if (j == kPiece)
                     ++found;

@@ -30,8 +30,8 @@ class TestUser {
     TestUser(const std::string& tag, const std::string& home) {
         name_ = "w16t" + std::to_string(getpid()) + tag;
         // useradd refuses while another process has the account files locked: try again.
-        std::string add = "useradd -M -N -s /usr/sbin/nologin -d " + home + " " + name_ +
-                          " >/dev/null 2>&1";
+        std::string add =
+            "useradd -M -N -s /usr/sbin/nologin -d " + home + " " + name_ + " >/dev/null 2>&1";
         for (int i = 0; i < 50 && std::system(add.c_str()) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (passwd* pw = getpwnam(name_.c_str())) {

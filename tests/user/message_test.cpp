@@ -76,13 +76,13 @@ TEST_F(MessageTest, TranslateMessageTypesWhatTheDriverSaysAKeyTyped) {
         {{}, w16::display::kVkUnassigned, "\xE9", {{WM_CHAR, 0xE9}}},  // é on its own key
         {{}, '2', "\xE9", {{WM_CHAR, 0xE9}}},                          // not also a '2'
         {{}, 'E', "\x80\xFC", {{WM_CHAR, 0x80}, {WM_CHAR, 0xFC}}},     // an input method's
-        {{}, VK_OEM_7, "", {}},                                         // a dead key
+        {{}, VK_OEM_7, "", {}},                                        // a dead key
         {{}, VK_RETURN, "", {{WM_CHAR, '\r'}}},
         {{VK_CONTROL}, 'C', "", {{WM_CHAR, 0x03}}},
         {{}, w16::display::kVkUnassigned, std::string(1, w16::display::kUntypable), {}},
-        {{VK_MENU}, 'F', "f", {{WM_SYSCHAR, 'f'}}},  // a mnemonic
+        {{VK_MENU}, 'F', "f", {{WM_SYSCHAR, 'f'}}},   // a mnemonic
         {{VK_MENU}, 'E', "\x80", {{WM_CHAR, 0x80}}},  // AltGr+E on a German layout
-        {{}, 'A', std::nullopt, {{WM_CHAR, 'a'}}},   // unknown: the US layout's
+        {{}, 'A', std::nullopt, {{WM_CHAR, 'a'}}},    // unknown: the US layout's
     };
     for (const TypedCase& c : cases) {
         for (WORD k : c.held) driver().KeyDown(k);
