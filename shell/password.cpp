@@ -152,19 +152,38 @@ static void StartHelp(HWND hDlg) {
         MessageBox(hDlg, szNoHelpMemory, szName, MB_OK);
 }
 
+// A password leaves no copy behind in a buffer of the dialogs: cleared as soon as it has
+// been compared or stored.
+static void ClearPassword(LPSTR lpszText) {
+    SecureZeroMemory(lpszText, CCH_PASSWORDFIELD);
+}
+
 // OK: checks the old password and the two new entries, and stores the new password.
 // TRUE when it has been stored and the dialog ends.
 static BOOL StorePassword(HWND hDlg) {
     char szOld[CCH_PASSWORDFIELD];
     char szNew[CCH_PASSWORDFIELD];
     char szRetyped[CCH_PASSWORDFIELD];
+    BOOL fOldRight;
+    BOOL fAgreed;
+    BOOL fStored = FALSE;
 
     ReadField(hDlg, IDC_OLDPW, szOld);
     ConvertString(szOld);
     ReadField(hDlg, IDC_NEWPW, szNew);
     ReadField(hDlg, IDC_RETYPEPW, szRetyped);
+    fOldRight = !szStoredPW[0] || SamePassword(szOld, szStoredPW);
+    fAgreed = fOldRight && lstrcmpi(szNew, szRetyped) == 0;
+    ClearPassword(szOld);
+    ClearPassword(szRetyped);
+    if (fAgreed) {
+        EndDialog(hDlg, 1);
+        ConvertString(szNew);
+        fStored = WritePrivateProfileString(szScreenSaver, szPassword, szNew, szIniFile);
+    }
+    ClearPassword(szNew);
 
-    if (szStoredPW[0] && !SamePassword(szOld, szStoredPW)) {
+    if (!fOldRight) {
         MessageBox(hDlg, szBadOldPW, szChangePW, MB_OK | MB_ICONHAND);
         SetDlgItemText(hDlg, IDC_NEWPW, "");
         SetDlgItemText(hDlg, IDC_RETYPEPW, "");
@@ -172,17 +191,15 @@ static BOOL StorePassword(HWND hDlg) {
         SetFocus(hOldPW);
         return FALSE;
     }
-    if (lstrcmpi(szNew, szRetyped) != 0) {
+    if (!fAgreed) {
         MessageBox(hDlg, szDifferentPW, szChangePW, MB_OK | MB_ICONHAND);
         SetDlgItemText(hDlg, IDC_NEWPW, "");
         SetDlgItemText(hDlg, IDC_RETYPEPW, "");
         SetFocus(hNewPW);
         return FALSE;
     }
-    EndDialog(hDlg, 1);
-    ConvertString(szNew);
     // Unlike the original, a password that could not be stored is not passed over in silence.
-    if (!WritePrivateProfileString(szScreenSaver, szPassword, szNew, szIniFile))
+    if (!fStored)
         UTL_REPORTUNSAVED(hDlg, szNotSaved, szIniFile, szName);
     QuitHelp(hDlg);
     return TRUE;
@@ -266,18 +283,25 @@ static void ShowInvalidPassword(HWND hDlg) {
 }
 
 // OK in the prompt: the typed password against the one stored now. A wrong one ends the
-// prompt too, after the incorrect-password box: there is no second try.
+// prompt too, after the incorrect-password box: there is no second try. The field is
+// emptied once compared, where the system left it filled behind the box: the typed
+// password is not to wait in memory for the user to close it.
 static BOOL CheckPassword(HWND hDlg) {
     char szTyped[CCH_PASSWORDFIELD];
     char szStored[CCH_PASSWORDFIELD];
+    BOOL fRight;
 
     ReadField(hDlg, IDC_TYPEDPW, szTyped);
     GetPrivateProfileString(szScreenSaver, szPassword, "", szStored, CCH_PASSWORDFIELD, szIniFile);
     ConvertString(szTyped);
-    if (SamePassword(szTyped, szStored)) {
+    fRight = SamePassword(szTyped, szStored);
+    ClearPassword(szTyped);
+    ClearPassword(szStored);
+    if (fRight) {
         EndDialog(hDlg, 1);
         return TRUE;
     }
+    SetDlgItemText(hDlg, IDC_TYPEDPW, "");
     ShowInvalidPassword(hDlg);
     EndDialog(hDlg, 0);
     return FALSE;

@@ -2,8 +2,9 @@
 // in-memory screen.
 //
 // A driver opens a screen of some size, presents the rectangles of the virtual screen
-// that changed, waits for and delivers raw input (virtual-key codes, mouse positions in
-// screen coordinates, buttons, close requests), and shows, hides or moves the cursor.
+// that changed, waits for and delivers raw input (virtual-key codes with the characters
+// they typed where the driver knows them, mouse positions in screen coordinates, buttons,
+// close requests), and shows, hides or moves the cursor.
 // Nothing outside platform/display knows which driver runs; nothing outside it includes
 // SDL.
 #pragma once
@@ -43,8 +44,9 @@ struct ScreenRequest {
 };
 
 enum class InputKind {
-    KeyDown,       // virtualKey pressed (repeats arrive as further KeyDowns)
+    KeyDown,       // virtualKey pressed (repeats arrive as further KeyDowns), typing `text`
     KeyUp,         // virtualKey released
+    Text,          // `text` typed with no key press of its own (an input method's result)
     MouseMove,     // the mouse is at position
     ButtonDown,    // button pressed at position
     ButtonUp,      // button released at position
@@ -54,11 +56,20 @@ enum class InputKind {
 
 enum class MouseButton { Left, Right, Middle };
 
+// In typed text, a character that Windows-1252 lacks: USER refuses it with a beep.
+inline constexpr char kUntypable = 0;
+
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
     WORD virtualKey = 0;
     MouseButton button = MouseButton::Left;
     POINT position{};
+    // The characters typed, in Windows-1252 (kUntypable for one the set lacks). For a
+    // KeyDown: what the press typed on the user's layout and input method, empty when it
+    // typed nothing printable (the key's control character, Enter's or Ctrl+C's, still
+    // comes from the key); nullopt when the driver does not know, and USER's
+    // TranslateMessage takes the US layout's character of the key.
+    std::optional<std::string> text;
 };
 
 class Driver {

@@ -1,6 +1,7 @@
 // Parsing the headless input script into steps and events.
 #include "display/input_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +46,12 @@ std::optional<int64_t> ParseInteger(std::string_view text, int64_t min, int64_t 
     if (value < min || value > max)
         return std::nullopt;
     return value;
+}
+
+std::string Hex(char c) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+    return code;
 }
 
 InputEvent Key(InputKind kind, WORD virtualKey) {
@@ -145,22 +152,48 @@ class StepParser {
             return std::nullopt;
         }
         ScriptStep step;
-        for (char c : raw_) {
-            auto key = KeyOfCharacter(c);
-            if (!key) {
-                char code[8];
-                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
-                reason = std::string("no key types the character ") + code;
+        std::string_view text = raw_;
+        while (!text.empty()) {
+            if (static_cast<unsigned char>(text.front()) < 0x80) {
+                if (!TypeKey(text.front(), step, reason))
+                    return std::nullopt;
+                text.remove_prefix(1);
+                continue;
+            }
+            // The characters beyond ASCII have no key on the US layout: each is the press of
+            // an unassigned key that types it, as a layout or an input method that has it does.
+            auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+            std::size_t end = std::find_if(text.begin(), text.end(), ascii) - text.begin();
+            std::optional<std::string> typed = TypedOfUtf8(text.substr(0, end));
+            if (!typed) {
+                reason = "the text is not UTF-8 at " + Hex(text.front());
                 return std::nullopt;
             }
-            if (key->shift)
-                step.events.push_back(Key(InputKind::KeyDown, VK_SHIFT));
-            step.events.push_back(Key(InputKind::KeyDown, key->virtualKey));
-            step.events.push_back(Key(InputKind::KeyUp, key->virtualKey));
-            if (key->shift)
-                step.events.push_back(Key(InputKind::KeyUp, VK_SHIFT));
+            for (char c : *typed) {
+                InputEvent down = Key(InputKind::KeyDown, kVkUnassigned);
+                down.text = std::string(1, c);
+                step.events.push_back(std::move(down));
+                step.events.push_back(Key(InputKind::KeyUp, kVkUnassigned));
+            }
+            text.remove_prefix(end);
         }
         return step;
+    }
+
+    // The keys that type one ASCII character on the US layout, Shift around it if needed.
+    static bool TypeKey(char c, ScriptStep& step, std::string& reason) {
+        auto key = KeyOfCharacter(c);
+        if (!key) {
+            reason = "no key types the character " + Hex(c);
+            return false;
+        }
+        if (key->shift)
+            step.events.push_back(Key(InputKind::KeyDown, VK_SHIFT));
+        step.events.push_back(Key(InputKind::KeyDown, key->virtualKey));
+        step.events.push_back(Key(InputKind::KeyUp, key->virtualKey));
+        if (key->shift)
+            step.events.push_back(Key(InputKind::KeyUp, VK_SHIFT));
+        return true;
     }
 
     std::optional<ScriptStep> ParseMove(std::string& reason) {

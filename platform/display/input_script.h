@@ -7,7 +7,9 @@
 //   down NAME       press it (modifiers first) and leave it down
 //   up NAME         release it (modifiers last)
 //   type TEXT       the keys that type TEXT (the rest of the step) on the US layout,
-//                   with Shift around each character that needs it
+//                   with Shift around each character that needs it; TEXT is UTF-8, and
+//                   a character beyond ASCII is the press of kVkUnassigned typing it
+//                   (in Windows-1252, or kUntypable where the set lacks it)
 //   move X Y        the mouse to a screen point
 //   click, rclick, mclick   a left, right or middle button pressed and released where
 //                   the mouse is

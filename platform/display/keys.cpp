@@ -1,9 +1,11 @@
-// Key names and characters of the US layout as virtual-key codes.
+// Key names and characters of the US layout as virtual-key codes, and UTF-8 as typed text.
 #include "display/keys.h"
 
 #include <array>
 #include <cctype>
 
+#include "display/driver.h"
+#include "kernel/ansi.h"
 #include "user/user.h"
 
 namespace w16::display {
@@ -128,6 +130,46 @@ char CharacterOfKey(WORD virtualKey, bool shift) {
             return shift ? key.shifted : key.plain;
     }
     return 0;
+}
+
+namespace {
+
+// The next character of UTF-8 text, taken off its front; nullopt for a malformed
+// sequence (an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::optional<char32_t> TakeUtf8(std::string_view& text) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 0;
+    if (length == 0 || length > text.size() || lead > 0xF4)
+        return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    text.remove_prefix(length);
+    return c;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedOfUtf8(std::string_view utf8) {
+    std::string typed;
+    while (!utf8.empty()) {
+        std::optional<char32_t> c = TakeUtf8(utf8);
+        if (!c)
+            return std::nullopt;
+        typed.push_back(static_cast<char>(kernel::UnicodeToAnsi(*c).value_or(kUntypable)));
+    }
+    return typed;
 }
 
 }  // namespace w16::display

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "wintypes.h"
@@ -29,6 +30,11 @@ inline constexpr WORD kVkOemBackslash = 0xDC;  // \ |
 inline constexpr WORD kVkOemRBracket = 0xDD;   // ] }
 inline constexpr WORD kVkOemQuote = 0xDE;      // ' "
 
+// A key with no virtual-key code on the 16-bit system (the Windows logo keys, media keys,
+// a key that types a character the US layout has not, such as é) is still a key press:
+// it arrives as kVkUnassigned, so that it ends a screen saver as any key does.
+inline constexpr WORD kVkUnassigned = 0xFF;
+
 // The virtual-key code a key name stands for; nullopt for a name that is none.
 std::optional<WORD> VirtualKeyOfName(std::string_view name);
 
@@ -44,5 +50,9 @@ std::optional<CharacterKey> KeyOfCharacter(char c);
 // Backspace and Esc type their control characters); 0 when it types none. The inverse of
 // KeyOfCharacter, for TranslateMessage.
 char CharacterOfKey(WORD virtualKey, bool shift);
+
+// UTF-8 text as the characters it types: each its Windows-1252 byte, or kUntypable
+// (driver.h) for one that the set lacks. Nullopt when the text is not well-formed UTF-8.
+std::optional<std::string> TypedOfUtf8(std::string_view utf8);
 
 }  // namespace w16::display

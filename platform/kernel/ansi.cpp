@@ -2,6 +2,27 @@
 #include "kernel/ansi.h"
 
 namespace w16::kernel {
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; 0 marks the five unused bytes.
+constexpr char16_t kHighCharacters[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::optional<BYTE> UnicodeToAnsi(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<BYTE>(c);
+    if (c <= 0xFF)
+        return std::nullopt;
+    for (int i = 0; i < 32; ++i) {
+        if (kHighCharacters[i] == c)
+            return static_cast<BYTE>(0x80 + i);
+    }
+    return std::nullopt;
+}
 
 BYTE AnsiToUpper(BYTE c) {
     if (c >= 'a' && c <= 'z')

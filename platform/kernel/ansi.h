@@ -1,10 +1,11 @@
 // The case rules of the ANSI character set (Windows-1252), for every kernel service that
-// compares or converts text.
+// compares or converts text, and its characters as Unicode.
 //
 // Letters are A..Z and a..z, À..Þ and à..þ (but × and ÷), Š/š, Œ/œ, Ž/ž and Ÿ/ÿ; every
 // other byte, ß and µ among them, has no other case and stays as it is.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "wintypes.h"
@@ -18,5 +19,9 @@ int CompareNoCase(std::string_view a, std::string_view b);
 inline bool EqualNoCase(std::string_view a, std::string_view b) {
     return CompareNoCase(a, b) == 0;
 }
+
+// The Windows-1252 byte of a Unicode character; nullopt where the set has none (the C1
+// controls U+0080..U+009F among them: those bytes hold the typographic characters).
+std::optional<BYTE> UnicodeToAnsi(char32_t c);
 
 }  // namespace w16::kernel

@@ -35,6 +35,10 @@ DWORD WINAPI GlobalSize(HGLOBAL hglb);
 HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem);
 HGLOBAL WINAPI GlobalFree(HGLOBAL hglb);
 void WINAPI hmemcpy(void _huge* hpvDest, const void _huge* hpvSource, long cbCopy);
+// Taken from later versions of the system, as the 16-bit one had none: fills cb bytes with
+// zeros in a way the compiler never leaves out as a dead store, so that a password leaves
+// no copy in a buffer about to go out of scope or be freed. Returns lpvDest.
+void FAR* WINAPI SecureZeroMemory(void FAR* lpvDest, DWORD cb);
 
 // Modules and procedure instances.
 HMODULE WINAPI GetModuleHandle(LPCSTR lpszModuleName);

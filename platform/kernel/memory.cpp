@@ -260,3 +260,9 @@ void WINAPI hmemcpy(void _huge* hpvDest, const void _huge* hpvSource, long cbCop
         std::memmove(hpvDest, hpvSource, static_cast<std::size_t>(cbCopy));
     }
 }
+
+void FAR* WINAPI SecureZeroMemory(void FAR* lpvDest, DWORD cb) {
+    if (lpvDest && cb)
+        explicit_bzero(lpvDest, cb);
+    return lpvDest;
+}

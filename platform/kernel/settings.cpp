@@ -1,11 +1,15 @@
 // Reading the platform's settings from the environment.
 #include "kernel/settings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace w16 {
 namespace {
@@ -55,16 +59,80 @@ void Warn(std::string* warnings, const char* name, const std::string& value) {
     if (warnings) *warnings += std::string(name) + ": ignoring malformed value '" + value + "'\n";
 }
 
-std::string DefaultWindowsDir() {
-    std::string config = EnvOr("XDG_CONFIG_HOME", "");
-    if (config.empty()) config = EnvOr("HOME", "/tmp") + "/.config";
-    return config + "/w16";
+// The user's home directory as the password database has it; empty when it has none.
+std::string HomeFromPasswordDatabase() {
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+    }
 }
 
-std::string DefaultRuntimeDir() {
+// Whether `path` is a directory of this user's that nobody else may enter: a real
+// directory (not a symbolic link), owned by us, mode 0700. With `create` it is made so
+// when missing. In a shared place such as /tmp another user may have made it first.
+bool IsPrivateDirectory(const std::string& path, bool create) {
+    // One we have just made is ours: the mode the umask took from it is given back.
+    if (create && ::mkdir(path.c_str(), 0700) == 0)
+        ::chmod(path.c_str(), 0700);
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+// Where per-user locks live: $XDG_RUNTIME_DIR when it is the user's own with mode 0700
+// (the rule for that directory), else /tmp/w16-<uid> when we made it or it is as private;
+// empty when neither is, and the task runs without the instance lock rather than trust a
+// directory another user could have made.
+std::string DefaultRuntimeDir(std::string* warnings) {
     std::string runtime = EnvOr("XDG_RUNTIME_DIR", "");
-    if (!runtime.empty()) return runtime;
-    return "/tmp/w16-" + std::to_string(getuid());
+    if (!runtime.empty()) {
+        if (IsPrivateDirectory(runtime, false))
+            return runtime;
+        if (warnings)
+            *warnings += "XDG_RUNTIME_DIR: ignoring '" + runtime +
+                         "': not a directory of this user's with mode 0700\n";
+    }
+    std::string own = "/tmp/w16-" + std::to_string(getuid());
+    if (IsPrivateDirectory(own, true))
+        return own;
+    if (warnings)
+        *warnings += own + ": not a directory of this user's with mode 0700; running without "
+                           "the instance lock\n";
+    return "";
+}
+
+// $XDG_CONFIG_HOME/w16, else ~/.config/w16 with the home from HOME or, when that is unset,
+// from the password database. A user without a home keeps settings in the runtime
+// directory, or failing that in a directory made for this run alone.
+std::string DefaultWindowsDir(const std::string& runtimeDir, std::string* warnings) {
+    std::string config = EnvOr("XDG_CONFIG_HOME", "");
+    if (config.empty()) {
+        std::string home = EnvOr("HOME", "");
+        if (home.empty())
+            home = HomeFromPasswordDatabase();
+        if (!home.empty())
+            config = home + "/.config";
+    }
+    if (!config.empty())
+        return config + "/w16";
+    if (!runtimeDir.empty())
+        return runtimeDir + "/w16";
+    // Where not even that can be made, a path that can never be a directory: settings
+    // read as missing and writes fail, rather than land in the root directory.
+    char fresh[] = "/tmp/w16-settings-XXXXXX";
+    std::string made = mkdtemp(fresh) ? fresh : "/dev/null/w16";
+    if (warnings)
+        *warnings += "HOME: unset, and no home directory in the password database: settings "
+                     "are kept in '" + made + "' for this run only\n";
+    return made;
 }
 
 }  // namespace
@@ -91,9 +159,9 @@ Settings Settings::FromEnvironment(std::string* warnings) {
         else Warn(warnings, "W16_CLOCK", text);
     }
     s.trace = EnvOr("W16_TRACE", "");
+    s.runtimeDir = DefaultRuntimeDir(warnings);
     s.windowsDir = EnvOr("WINDIR", "");
-    if (s.windowsDir.empty()) s.windowsDir = DefaultWindowsDir();
-    s.runtimeDir = DefaultRuntimeDir();
+    if (s.windowsDir.empty()) s.windowsDir = DefaultWindowsDir(s.runtimeDir, warnings);
     if (auto text = EnvOr("W16_HEAP_LIMIT", ""); !text.empty()) {
         if (auto value = ParseBytes(text); value && *value > 0) s.heapLimit = *value;
         else Warn(warnings, "W16_HEAP_LIMIT", text);

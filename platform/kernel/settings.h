@@ -22,7 +22,7 @@ struct Settings {
     DWORD clockStart = 0;                    // W16_CLOCK: virtual clock start, milliseconds
     std::string trace;                       // W16_TRACE: file that receives the event trace
     std::string windowsDir;                  // WINDIR, or the platform's own directory
-    std::string runtimeDir;                  // where per-user locks live
+    std::string runtimeDir;                  // where per-user locks live; empty: nowhere safe
     uint64_t heapLimit = 256ull << 20;       // W16_HEAP_LIMIT: global heap size, bytes
     uint64_t blockLimit = 64ull << 20;       // the largest single global block
 

@@ -53,10 +53,14 @@ display::ScreenRequest RequestFor(const ModuleImage& image, const std::string& c
 
 // The per-user lock that tells whether another copy of a module runs: an exclusive flock
 // on <runtime directory>/<module name>.lock, held for the whole run. The lock goes with
-// the process, so a copy that crashed never blocks the next one.
+// the process, so a copy that crashed never blocks the next one. Without a runtime
+// directory that is safe from other users (settings.h) there is no lock, and the copy
+// runs as the only one: a lock another user could hold would stop every copy.
 class InstanceLock {
   public:
     InstanceLock(const std::string& runtimeDir, const char* moduleName) {
+        if (runtimeDir.empty())
+            return;
         ::mkdir(runtimeDir.c_str(), 0700);
         std::string path =
             runtimeDir + "/" + (moduleName && *moduleName ? moduleName : "TASK") + ".lock";

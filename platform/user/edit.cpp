@@ -3,7 +3,9 @@
 //
 // The text is the window's text. The field always scrolls sideways to keep the caret in
 // view, as with ES_AUTOHSCROLL: a field without it on the 16-bit system refused text
-// once it was full, which would make the limit depend on the font.
+// once it was full, which would make the limit depend on the font. A field may hold a
+// password: storage its text leaves (replaced, outgrown, destroyed with the field) is
+// cleared first, so that no copy stays behind in freed memory.
 #include <algorithm>
 
 #include "gdi/gdi.h"
@@ -34,6 +36,31 @@ EditState* StateOf(HWND hwnd) {
 }
 std::string& TextOf(HWND hwnd) {
     return PeekWindow(hwnd)->text;
+}
+
+// Room for a password and more, so that typing seldom outgrows the storage.
+constexpr std::size_t kTextRoom = 64;
+
+// Clears all the storage of a text, beyond its end too, and empties it.
+void Wipe(std::string& text) {
+    text.resize(text.capacity());
+    SecureZeroMemory(text.data(), static_cast<DWORD>(text.size()));
+    text.clear();
+}
+
+struct WipedOnExit {
+    std::string& text;
+    ~WipedOnExit() { Wipe(text); }
+};
+
+// Puts `insert` in place of `count` characters at `at`, in new storage; the old is wiped.
+void ReplaceText(HWND hwnd, std::size_t at, std::size_t count, std::string_view insert) {
+    std::string& text = TextOf(hwnd);
+    std::string next;
+    next.reserve(std::max(kTextRoom, text.size() - count + insert.size()));
+    next.append(text, 0, at).append(insert).append(text, at + count);
+    Wipe(text);
+    text.swap(next);
 }
 DWORD StyleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
@@ -157,6 +184,7 @@ WORD SelHigh(const EditState& st) {
 
 // Puts `insert` in place of the selection, as much of it as the limit allows.
 void ReplaceSelection(HWND hwnd, std::string insert) {
+    WipedOnExit wiped{insert};
     EditState* st = StateOf(hwnd);
     if (!st)
         return;
@@ -165,9 +193,8 @@ void ReplaceSelection(HWND hwnd, std::string insert) {
     if (style & (ES_UPPERCASE | ES_LOWERCASE)) {
         (style & ES_UPPERCASE) ? AnsiUpper(insert.data()) : AnsiLower(insert.data());
     }
-    std::string& text = TextOf(hwnd);
     WORD lo = SelLow(*st), hi = SelHigh(*st);
-    std::size_t kept = text.size() - (hi - lo);
+    std::size_t kept = TextOf(hwnd).size() - (hi - lo);
     std::size_t room = st->limit > kept ? st->limit - kept : 0;
     bool cut = insert.size() > room;
     if (cut)
@@ -177,7 +204,7 @@ void ReplaceSelection(HWND hwnd, std::string insert) {
             Refused(hwnd);
         return;
     }
-    text.replace(lo, hi - lo, insert);
+    ReplaceText(hwnd, lo, hi - lo, insert);
     st->anchor = st->caret = static_cast<WORD>(lo + insert.size());
     st->modified = true;
     Changed(hwnd);
@@ -311,7 +338,7 @@ LRESULT SetSelection(HWND hwnd, EditState& st, LPARAM lParam) {
 
 LRESULT SetText(HWND hwnd, EditState& st, LPARAM lParam) {
     auto text = reinterpret_cast<LPCSTR>(lParam);
-    TextOf(hwnd) = (text && !IS_INTRESOURCE(text)) ? text : "";
+    ReplaceText(hwnd, 0, TextOf(hwnd).size(), (text && !IS_INTRESOURCE(text)) ? text : "");
     st.anchor = st.caret = st.scroll = 0;
     st.modified = false;
     Changed(hwnd);
@@ -363,6 +390,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case WM_NCDESTROY:
+            Wipe(TextOf(hwnd));
+            return ControlDefault(hwnd, message, wParam, lParam, st->font, Paint);
         case WM_SETTEXT:
             return SetText(hwnd, *st, lParam);
         case WM_SETFOCUS:

@@ -10,8 +10,10 @@ namespace {
 
 constexpr DWORD kDoubleClickMs = 500;
 
-void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position});
+void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+           std::optional<std::string> typed = std::nullopt) {
+    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position},
+               std::move(typed));
 }
 
 LPARAM KeyData(bool down, bool wasDown, bool alt) {
@@ -36,7 +38,21 @@ WPARAM SystemKeyCommand(WORD vk) {
     return 0;
 }
 
-void DeliverKey(WORD vk, bool down) {
+// The window that key input goes to (the focus, else the active window), and whether its
+// messages are the system's; null when it takes none (disabled).
+Window* KeyTarget(WORD vk, bool& sys) {
+    InputState& input = TheUser().input;
+    HWND target = input.focus;
+    sys = IsKeyDown(VK_MENU) || vk == VK_F10 || vk == VK_MENU;
+    if (!target) {
+        target = input.active;
+        sys = true;
+    }
+    Window* w = PeekWindow(target);
+    return w && !(w->style & WS_DISABLED) ? w : nullptr;
+}
+
+void DeliverKey(WORD vk, bool down, std::optional<std::string> typed) {
     InputState& input = TheUser().input;
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
@@ -48,21 +64,31 @@ void DeliverKey(WORD vk, bool down) {
             SendMessage(input.active, WM_SYSCOMMAND, command, 0);
         return;
     }
-    bool alt = IsKeyDown(VK_MENU);
-    HWND target = input.focus;
-    bool sys = alt || vk == VK_F10 || vk == VK_MENU;
-    if (!target) {
-        target = input.active;
-        sys = true;
-    }
-    Window* w = PeekWindow(target);
-    if (!w || (w->style & WS_DISABLED))
+    bool sys = false;
+    Window* w = KeyTarget(vk, sys);
+    if (!w)
         return;
+    HWND target = w->hwnd;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM data = KeyData(down, wasDown, alt);
+    LPARAM data = KeyData(down, wasDown, IsKeyDown(VK_MENU));
     if (HasHook(WH_KEYBOARD) && CallFirstHook(WH_KEYBOARD, HC_ACTION, vk, data))
         return;
-    Queue(target, message, vk, data);
+    Queue(target, message, vk, data, down ? std::move(typed) : std::nullopt);
+}
+
+// Characters typed with no key press of their own (an input method's) go to where keys
+// go, as the characters TranslateMessage would have made.
+void DeliverText(const std::string& text) {
+    bool sys = false;
+    Window* w = KeyTarget(0, sys);
+    for (char c : text) {
+        if (c == display::kUntypable) {
+            MessageBeep(0);
+        } else if (w && PeekWindow(w->hwnd)) {
+            Queue(w->hwnd, sys ? WM_SYSCHAR : WM_CHAR, static_cast<BYTE>(c),
+                  KeyData(true, false, IsKeyDown(VK_MENU)));
+        }
+    }
 }
 
 WORD ButtonKey(display::MouseButton b) {
@@ -221,10 +247,13 @@ WORD MouseKeyFlags() {
 void DeliverEvent(const display::InputEvent& event) {
     switch (event.kind) {
         case display::InputKind::KeyDown:
-            DeliverKey(event.virtualKey, true);
+            DeliverKey(event.virtualKey, true, event.text);
             break;
         case display::InputKind::KeyUp:
-            DeliverKey(event.virtualKey, false);
+            DeliverKey(event.virtualKey, false, std::nullopt);
+            break;
+        case display::InputKind::Text:
+            DeliverText(event.text.value_or(std::string()));
             break;
         case display::InputKind::MouseMove:
         case display::InputKind::ButtonDown:

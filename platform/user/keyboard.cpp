@@ -1,4 +1,6 @@
-// The keyboard: key state and the translation of keys into characters (US layout).
+// The keyboard: key state and the translation of keys into characters: those the driver
+// says a key typed on the user's layout, else the US layout's.
+#include "display/driver.h"
 #include "display/keys.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -69,6 +71,34 @@ char CharacterOf(WORD vk) {
     }
 }
 
+bool IsControlCharacter(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+void PostCharacter(const MSG& key, bool sys, char c) {
+    PostMessage(key.hwnd, sys ? WM_SYSCHAR : WM_CHAR, static_cast<BYTE>(c), key.lParam);
+}
+
+// Posts what the driver says a key press typed. Empty: nothing printable, though the key's
+// control character (Enter, Backspace, Ctrl+C) still comes from the key. A character the
+// driver could not give in Windows-1252 is refused with a beep rather than dropped unseen.
+// With Alt down a character is a WM_SYSCHAR (a mnemonic) only when it is the one the key
+// types by itself; any other came through AltGr, which types characters (the 16-bit system
+// saw AltGr as Ctrl+Alt, which gave WM_CHAR).
+void PostTyped(const MSG& key, const std::string& typed) {
+    bool sys = key.message == WM_SYSKEYDOWN;
+    char own = CharacterOf(key.wParam);
+    if (typed.empty() && own && IsControlCharacter(own))
+        PostCharacter(key, sys, own);
+    for (char c : typed) {
+        bool altGr = Down(VK_MENU) && c != own;
+        if (c == display::kUntypable)
+            MessageBeep(0);
+        else
+            PostCharacter(key, sys && !altGr, c);
+    }
+}
+
 }  // namespace
 
 void SetKeyState(WORD vk, bool down) {
@@ -99,10 +129,10 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
     UINT m = lpmsg->message;
     if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN)
         return m == WM_KEYUP || m == WM_SYSKEYUP;
-    char c = CharacterOf(lpmsg->wParam);
-    if (c) {
-        PostMessage(lpmsg->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<BYTE>(c),
-                    lpmsg->lParam);
+    if (const std::string* typed = TypedBy(*lpmsg)) {
+        PostTyped(*lpmsg, *typed);
+    } else if (char c = CharacterOf(lpmsg->wParam)) {
+        PostCharacter(*lpmsg, m == WM_SYSKEYDOWN, c);
     }
     return TRUE;
 }

@@ -19,13 +19,27 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
 }
 
-bool TakeFrom(std::deque<MSG>& queue, MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+const MSG& MessageOf(const MSG& m) {
+    return m;
+}
+const MSG& MessageOf(const QueuedInput& q) {
+    return q.msg;
+}
+
+// The first message of `queue` that the filter takes; when it is removed, `*taken` gets
+// its whole entry.
+template <class Entry>
+bool TakeFrom(std::deque<Entry>& queue, MSG* msg, HWND filter, UINT first, UINT last, bool remove,
+              Entry* taken = nullptr) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!Matches(*it, filter, first, last))
+        if (!Matches(MessageOf(*it), filter, first, last))
             continue;
-        *msg = *it;
-        if (remove)
+        *msg = MessageOf(*it);
+        if (remove) {
+            if (taken)
+                *taken = std::move(*it);
             queue.erase(it);
+        }
         return true;
     }
     return false;
@@ -80,12 +94,15 @@ void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::functi
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     User& user = TheUser();
     RunInternalTimers();
+    QueuedInput input;
     bool found = TakeFrom(user.queue.posted, msg, filter, first, last, remove) ||
-                 TakeFrom(user.queue.input, msg, filter, first, last, remove) ||
+                 TakeFrom(user.queue.input, msg, filter, first, last, remove, &input) ||
                  (InRange(WM_PAINT, first, last) && TakePaint(msg, filter)) ||
                  (InRange(WM_TIMER, first, last) && TakeTimerMessage(msg, filter, remove));
-    if (found && remove)
+    if (found && remove) {
         user.queue.last = *msg;
+        user.queue.lastTyped = std::move(input.typed);
+    }
     return found;
 }
 
@@ -127,18 +144,26 @@ bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
     return false;
 }
 
-void QueueInput(const MSG& msg) {
+void QueueInput(const MSG& msg, std::optional<std::string> typed) {
     auto& input = TheUser().queue.input;
     // Mouse moves merge: a move still queued for the same window is brought up to date.
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
-        if (!input.empty() && input.back().message == msg.message &&
-            input.back().hwnd == msg.hwnd && input.back().wParam == msg.wParam) {
-            input.back() = msg;
+        if (!input.empty() && input.back().msg.message == msg.message &&
+            input.back().msg.hwnd == msg.hwnd && input.back().msg.wParam == msg.wParam) {
+            input.back().msg = msg;
             return;
         }
     }
     if (input.size() < MessageQueue::kLimit)
-        input.push_back(msg);
+        input.push_back(QueuedInput{msg, std::move(typed)});
+}
+
+const std::string* TypedBy(const MSG& msg) {
+    const MessageQueue& queue = TheUser().queue;
+    const MSG& last = queue.last;
+    bool same = msg.hwnd == last.hwnd && msg.message == last.message && msg.wParam == last.wParam &&
+                msg.lParam == last.lParam && msg.time == last.time;
+    return same && queue.lastTyped ? &*queue.lastTyped : nullptr;
 }
 
 LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,16 +10,26 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "wintypes.h"
 
 namespace w16::user {
 
+// An input message, with what the driver said a key press typed (display::InputEvent's
+// text) for TranslateMessage.
+struct QueuedInput {
+    MSG msg;
+    std::optional<std::string> typed;
+};
+
 struct MessageQueue {
     static constexpr std::size_t kLimit = 1024;
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<QueuedInput> input;
     MSG last{};  // the message most recently retrieved: GetMessagePos, GetMessageTime
+    std::optional<std::string> lastTyped;  // what `last` typed, when it is a key press
 };
 
 // Looks once for a message (no waiting); true with *msg filled when one was found.
@@ -29,7 +39,10 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 // was delivered.
 bool WaitOnce(bool poll, HWND filter = 0, UINT first = 0, UINT last = 0);
 // Queues an input message (input.cpp makes them), merging mouse moves as the system does.
-void QueueInput(const MSG& msg);
+void QueueInput(const MSG& msg, std::optional<std::string> typed = std::nullopt);
+// What the driver said the key press `msg` typed: set only when `msg` is the message last
+// retrieved and the driver knew. Null otherwise (a posted or sent copy, say).
+const std::string* TypedBy(const MSG& msg);
 // Calls a window procedure.
 LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

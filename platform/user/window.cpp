@@ -185,7 +185,7 @@ void FreeTree(HWND hwnd) {
     KillTimersOf(hwnd);
     CloseDcsOf(hwnd);
     DropCaretOf(hwnd);
-    std::erase_if(user.queue.input, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(user.queue.input, [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
     if (user.input.focus == hwnd)
         user.input.focus = 0;
     if (user.input.capture == hwnd)

@@ -18,7 +18,8 @@ using w16::display::ParseInputScript;
 using w16::display::StepKind;
 
 // An event as a short word, so a whole sequence compares in one line: +X key down, -X
-// key up (X the virtual-key code in hex), m(X,Y) move, b+L / b-L buttons.
+// key up (X the virtual-key code in hex), a key down's typed text as "X'hex bytes',
+// m(X,Y) move, b+L / b-L buttons.
 std::string Describe(const InputEvent& e) {
     char text[32];
     const char* button = e.button == MouseButton::Left    ? "L"
@@ -27,6 +28,14 @@ std::string Describe(const InputEvent& e) {
     switch (e.kind) {
         case InputKind::KeyDown:
             std::snprintf(text, sizeof text, "+%02X", e.virtualKey);
+            if (e.text) {
+                std::string typed = std::string(text) + "'";
+                for (char c : *e.text) {
+                    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned char>(c));
+                    typed += text;
+                }
+                return typed + "'";
+            }
             break;
         case InputKind::KeyUp:
             std::snprintf(text, sizeof text, "-%02X", e.virtualKey);
@@ -124,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase{"?/.,<>",
                              "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
                              "+BE -BE -10"},
+                    // Beyond ASCII: an unassigned key typing its Windows-1252 character,
+                    // 00 where the set has none (Greek omega, the C1 control U+0085).
+                    TypeCase{"p\xC3\xA9\xE2\x82\xAC!",
+                             "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
+                    TypeCase{"\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
                     TypeCase{"[]{}\\|`~:",
                              "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
                              "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}));
@@ -160,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"key f0", "step 1", "unknown key name"},
         BadCase{"key f01", "step 1", "unknown key name"},
         BadCase{"down", "step 1", "needs a key name"}, BadCase{"type", "step 1", "needs text"},
-        BadCase{"type caf\xE9", "step 1", "0xE9"}, BadCase{"move 10", "step 1", "two coordinates"},
+        BadCase{"type caf\xE9", "step 1", "not UTF-8 at 0xE9"},
+        BadCase{"type \xC0\xAF", "step 1", "not UTF-8"},
+        BadCase{"type \xE2\x82", "step 1", "not UTF-8"},
+        BadCase{"move 10", "step 1", "two coordinates"},
         BadCase{"move 10 20 30", "step 1", "two coordinates"},
         BadCase{"move -5 40000", "step 1", "two coordinates"},
         BadCase{"move x y", "step 1", "two coordinates"},

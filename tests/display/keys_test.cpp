@@ -66,3 +66,33 @@ TEST(CharacterKey, ShiftFollowsTheUsLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Utf8Case {
+    const char* utf8;
+    std::optional<std::string> typed;
+};
+
+class TypedText : public testing::TestWithParam<Utf8Case> {};
+
+// UTF-8 becomes Windows-1252, with kUntypable (0) for a character the set lacks; text that
+// is not UTF-8 is none.
+TEST_P(TypedText, IsWindows1252) {
+    EXPECT_EQ(w16::display::TypedOfUtf8(GetParam().utf8), GetParam().typed) << GetParam().utf8;
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, TypedText,
+    testing::Values(Utf8Case{"az~", "az~"}, Utf8Case{"\xC3\xA9\xC3\xBC\xC3\xBF", "\xE9\xFC\xFF"},
+                    Utf8Case{"\xC2\xA0\xC3\x80", "\xA0\xC0"},
+                    Utf8Case{"\xE2\x82\xAC\xC5\xA0\xC5\xB8\xE2\x84\xA2", "\x80\x8A\x9F\x99"},
+                    Utf8Case{"\xCE\xA9\xC2\x81\xF0\x9F\x98\x80", "\0\0\0"s},
+                    Utf8Case{"\x80", std::nullopt}, Utf8Case{"\xC3", std::nullopt},
+                    Utf8Case{"\xC1\x81", std::nullopt}, Utf8Case{"\xE0\x80\xAF", std::nullopt},
+                    Utf8Case{"\xED\xA0\x80", std::nullopt},
+                    Utf8Case{"\xF4\x90\x80\x80", std::nullopt},
+                    Utf8Case{"\xC3\x28", std::nullopt}));
+
+}  // namespace

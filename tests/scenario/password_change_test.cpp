@@ -16,6 +16,8 @@ using w16test::CountLines;
 using w16test::Outcome;
 using w16test::ProtectedIni;
 using w16test::RunConfigure;
+using w16test::RunScenario;
+using w16test::Scenario;
 using w16test::Scrambled;
 using w16test::TempDir;
 
@@ -129,6 +131,36 @@ TEST(ChangePasswordRunTest, MessagesOfAWrongOldPasswordAndOfDifferingEntries) {
     EXPECT_EQ(outcome.exitCode, kConfigureClosed);
     EXPECT_EQ(CountLines(outcome.trace, "Old Password is not correct"), 1) << outcome.trace;
     EXPECT_EQ(CountLines(outcome.trace, "do not match"), 1) << outcome.trace;
+}
+
+// Characters beyond ASCII are typed and scrambled in Windows-1252, in the dialog that
+// stores the password and in the prompt that asks for it; one alone is a password of one
+// character, not an empty one.
+TEST(PasswordRoundTripTest, CharactersBeyondAsciiAreStoredAndAccepted) {
+    struct Case {
+        std::string typed;      // UTF-8, as the keyboard's text
+        std::string ansi;       // the same in Windows-1252
+        std::string otherCase;  // UTF-8, other letter case: accepted too
+    };
+    const Case cases[] = {
+        {"p\xC3\xA9\xE2\x82\xAC\x31", "p\xE9\x80\x31", "P\xC3\x89\xE2\x82\xAC\x31"},  // pé€1
+        {"\xC3\xBC", "\xFC", "\xC3\x9C"},                                             // ü
+    };
+    for (const Case& c : cases) {
+        TempDir windir;
+        Outcome change = RunChange("type " + c.typed + "; key Tab; type " + c.typed + "; key Enter",
+                                   windir, ProtectedIni(std::nullopt));
+        ASSERT_EQ(StoredPassword(change.controlIni), Scrambled(c.ansi)) << change.controlIni;
+        EXPECT_EQ(Scrambled(c.ansi).size(), c.ansi.size());
+        for (const auto& [entry, exitCode] : {std::pair{c.typed, 0}, std::pair{c.otherCase, 0},
+                                              std::pair{std::string("p1"), 124}}) {
+            Scenario prompt;
+            prompt.controlIni = change.controlIni;
+            prompt.input = "wait 300; key Space; wait 100; type " + entry + "; key Enter; wait 300";
+            TempDir promptDir;
+            EXPECT_EQ(RunScenario(prompt, promptDir).exitCode, exitCode) << entry;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -134,6 +135,35 @@ bool XClient::KeyboardFree() {
         XUngrabKeyboard(X(display_), CurrentTime);
     XSync(X(display_), False);
     return result == GrabSuccess;
+}
+
+bool XClient::PutOnKey(const std::string& current, const std::string& keysym) {
+    Display* d = X(display_);
+    KeySym sym = XStringToKeysym(keysym.c_str());
+    if (sym == NoSymbol)
+        return false;
+    int code = 0;
+    if (!current.empty()) {
+        KeySym old = XStringToKeysym(current.c_str());
+        code = old == NoSymbol ? 0 : XKeysymToKeycode(d, old);
+    } else {
+        int first = 0, last = 0, perCode = 0;
+        XDisplayKeycodes(d, &first, &last);
+        KeySym* map = XGetKeyboardMapping(d, first, last - first + 1, &perCode);
+        for (int c = last; map && c >= first && !code; --c) {
+            KeySym* row = map + (c - first) * perCode;
+            if (std::all_of(row, row + perCode, [](KeySym k) { return k == NoSymbol; }))
+                code = c;
+        }
+        if (map)
+            XFree(map);
+    }
+    if (!code)
+        return false;
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+    XSync(d, False);
+    return true;
 }
 
 }  // namespace w16test

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/driver.h"
 
@@ -59,6 +60,9 @@ class XClient {
     // Whether this client could take the keyboard now (and at once gives it back): not
     // while another client holds it grabbed.
     bool KeyboardFree();
+    // Puts a keysym (by name: "eacute") on the key of the keysym `current`, or with
+    // `current` empty on a key that has none, as a keyboard layout with it would.
+    bool PutOnKey(const std::string& current, const std::string& keysym);
 
   private:
     void* display_;  // an X11 Display*

@@ -88,6 +88,22 @@ TEST_F(EditTest, LimitRefusesLongerEntriesWithABeepAndMaxText) {
     EXPECT_NE(trace.find("message beep 0"), std::string::npos) << trace;
 }
 
+// Characters beyond ASCII are typed in Windows-1252; one that the set lacks is refused
+// with a beep, not dropped unseen.
+TEST_F(EditTest, TypesWindows1252AndRefusesWhatItLacksWithABeep) {
+    elog.limit = 20;
+    {
+        DialogRig rig(Field(ES_PASSWORD), "type p\xC3\xA9\xE2\x82\xAC\x31\xC3\xBC; key Enter");
+        rig.Run(EditDialogProc);
+        EXPECT_EQ(elog.text, "p\xE9\x80\x31\xFC");  // pé€1ü
+        EXPECT_EQ(rig.Trace().find("message beep"), std::string::npos) << rig.Trace();
+    }
+    DialogRig rig(Field(0), "type a\xCE\xA9\x62; key Enter");  // a, Greek capital omega, b
+    rig.Run(EditDialogProc);
+    EXPECT_EQ(elog.text, "ab");
+    EXPECT_NE(rig.Trace().find("message beep 0"), std::string::npos) << rig.Trace();
+}
+
 TEST_F(EditTest, NotificationsComeInTheSystemsOrder) {
     DialogRig rig(Field(0), "type a; key Tab; key Enter");
     rig.Run(EditDialogProc);

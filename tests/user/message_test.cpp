@@ -1,5 +1,6 @@
 // Messages: the queue's order, TranslateMessage's characters, hooks and their chain, the
 // modal loop, the caret, and what is left alive.
+#include "display/keys.h"
 #include "user/message.h"
 #include "user_fixture.h"
 
@@ -57,6 +58,67 @@ TEST_F(MessageTest, TranslateMessageTypesTheUsLayout) {
     EXPECT_EQ(Only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}, hwnd).back(), UINT{WM_KEYUP});
     EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
     EXPECT_FALSE(GetKeyState('Q') & 0x8000);
+}
+
+struct TypedCase {
+    std::vector<WORD> held;
+    WORD key;
+    std::optional<std::string> typed;  // what the driver says the press typed
+    std::vector<std::pair<UINT, WPARAM>> characters;
+};
+
+// A driver that knows the user's layout says what a key typed; that replaces the US
+// layout's guess, once, and keeps only the key's control characters when it typed nothing.
+TEST_F(MessageTest, TranslateMessageTypesWhatTheDriverSaysAKeyTyped) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    SetFocus(hwnd);
+    const TypedCase cases[] = {
+        {{}, w16::display::kVkUnassigned, "\xE9", {{WM_CHAR, 0xE9}}},  // é on its own key
+        {{}, '2', "\xE9", {{WM_CHAR, 0xE9}}},                          // not also a '2'
+        {{}, 'E', "\x80\xFC", {{WM_CHAR, 0x80}, {WM_CHAR, 0xFC}}},     // an input method's
+        {{}, VK_OEM_7, "", {}},                                        // a dead key
+        {{}, VK_RETURN, "", {{WM_CHAR, '\r'}}},
+        {{VK_CONTROL}, 'C', "", {{WM_CHAR, 0x03}}},
+        {{}, w16::display::kVkUnassigned, std::string(1, w16::display::kUntypable), {}},
+        {{VK_MENU}, 'F', "f", {{WM_SYSCHAR, 'f'}}},   // a mnemonic
+        {{VK_MENU}, 'E', "\x80", {{WM_CHAR, 0x80}}},  // AltGr+E on a German layout
+        {{}, 'A', std::nullopt, {{WM_CHAR, 'a'}}},    // unknown: the US layout's
+    };
+    for (const TypedCase& c : cases) {
+        for (WORD k : c.held) driver().KeyDown(k);
+        driver().Queue(InputEvent{InputKind::KeyDown, c.key, {}, {}, c.typed});
+        driver().KeyUp(c.key);
+        for (WORD k : c.held) driver().KeyUp(k);
+        ClearLog();
+        Pump();
+        std::vector<std::pair<UINT, WPARAM>> got;
+        for (UINT m : {WM_CHAR, WM_SYSCHAR}) {
+            for (const Logged& l : Of(m)) got.emplace_back(m, l.wParam);
+        }
+        EXPECT_EQ(got, c.characters) << c.key << " " << c.typed.value_or("(unknown)");
+    }
+    // Text with no key of its own goes to the focus; a key-down the program posts itself
+    // is translated by the US layout.
+    driver().Queue(InputEvent{InputKind::Text, 0, {}, {}, "\xFC!"});
+    ClearLog();
+    Pump();
+    ASSERT_EQ(Of(WM_CHAR).size(), 2u);
+    EXPECT_EQ(Of(WM_CHAR)[0].wParam, 0xFC);
+    EXPECT_EQ(Of(WM_CHAR)[1].wParam, '!');
+    MSG copy{hwnd, WM_KEYDOWN, '2', 1, GetTickCount(), {}};
+    ClearLog();
+    TranslateMessage(&copy);
+    Pump();
+    ASSERT_EQ(Of(WM_CHAR).size(), 1u);
+    EXPECT_EQ(Of(WM_CHAR)[0].wParam, '2');
+    // With the focus nowhere, keys are the system's, and so are their characters.
+    SetFocus(0);
+    driver().Queue(InputEvent{InputKind::KeyDown, w16::display::kVkUnassigned, {}, {}, "\xE9"});
+    ClearLog();
+    Pump();
+    ASSERT_EQ(Of(WM_SYSCHAR).size(), 1u);
+    EXPECT_EQ(Of(WM_SYSCHAR)[0].wParam, 0xE9);
+    EXPECT_TRUE(Of(WM_CHAR).empty());
 }
 
 TEST_F(MessageTest, PostedMessagesComeFirstThenInputAndQuitEndsGetMessage) {

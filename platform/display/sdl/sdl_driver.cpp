@@ -54,6 +54,11 @@ int16_t Coordinate(int value) {
     return static_cast<int16_t>(std::clamp(value, -32768, 32767));
 }
 
+// The characters of SDL's text, UTF-8, as the platform's: Windows-1252.
+std::string TypedOfSdlText(const char* utf8) {
+    return TypedOfUtf8(utf8).value_or(std::string(1, kUntypable));
+}
+
 class SdlDriver final : public Driver {
   public:
     SdlDriver(SIZE windowSize, kernel::Clock& clock) : windowSize_(windowSize) {
@@ -75,6 +80,8 @@ class SdlDriver final : public Driver {
 
   private:
     std::optional<InputEvent> Translate(const SDL_Event& event);
+    std::optional<std::string> TextOfKeyDown();
+    void NoteTextFocus(const SDL_WindowEvent& event);
     std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
@@ -243,10 +250,15 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
 std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
+            return InputEvent{.kind = InputKind::KeyDown,
+                              .virtualKey = VirtualKeyOfSdlKey(event.key.keysym),
+                              .text = TextOfKeyDown()};
         case SDL_KEYUP:
-            return InputEvent{
-                .kind = event.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp,
-                .virtualKey = VirtualKeyOfSdlKey(event.key.keysym)};
+            return InputEvent{.kind = InputKind::KeyUp,
+                              .virtualKey = VirtualKeyOfSdlKey(event.key.keysym)};
+        case SDL_TEXTINPUT:
+            // Text with no key press of its own: an input method's or a compose sequence's.
+            return InputEvent{.kind = InputKind::Text, .text = TypedOfSdlText(event.text.text)};
         case SDL_MOUSEMOTION:
             return Mouse(InputKind::MouseMove, event.motion.x, event.motion.y, std::nullopt);
         case SDL_MOUSEBUTTONDOWN:
@@ -259,6 +271,7 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
                 event.button.x, event.button.y, button);
         }
         case SDL_WINDOWEVENT:
+            NoteTextFocus(event.window);
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 return InputEvent{.kind = InputKind::CloseRequest};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -276,6 +289,32 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
         default:
             return std::nullopt;
     }
+}
+
+// What a key press typed: SDL queues the text a key types (on the user's layout, through
+// the input method) right behind its key-down, so the two are taken together and the
+// character is not typed a second time. Without text input on, it is not known.
+std::optional<std::string> SdlDriver::TextOfKeyDown() {
+    if (!SDL_IsTextInputActive())
+        return std::nullopt;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+        next.type != SDL_TEXTINPUT)
+        return std::string();
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return TypedOfSdlText(next.text.text);
+}
+
+// Text input, with the input method it brings, is on while one of our windows has the
+// keyboard focus (SDL's state is already that of the last event it queued).
+void SdlDriver::NoteTextFocus(const SDL_WindowEvent& event) {
+    if (event.event != SDL_WINDOWEVENT_FOCUS_GAINED && event.event != SDL_WINDOWEVENT_FOCUS_LOST)
+        return;
+    bool focused = SDL_GetKeyboardFocus() != nullptr;
+    if (focused && !SDL_IsTextInputActive())
+        SDL_StartTextInput();
+    else if (!focused && SDL_IsTextInputActive())
+        SDL_StopTextInput();
 }
 
 // Motion to where the pointer already is (SDL's first report of it, or the echo of a
