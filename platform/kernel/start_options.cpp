@@ -92,7 +92,10 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
         // A hosted run has no input of its own, so a dialog there could never be closed.
         return Refusal(hostOption + " runs the saver only, not '" + options.commandLine + "'");
     }
-    if (!options.host && saver && !hostWindowVariable.empty()) {
+    // The variable names the host's virtual root: what -root means where it is set, and
+    // the window of a saver run that names none.
+    bool virtualRoot = !options.host || options.host->root;
+    if (virtualRoot && saver && !hostWindowVariable.empty()) {
         auto id = ParseWindowId(hostWindowVariable);
         if (!id)
             return Refusal(NotAWindowId("XSCREENSAVER_WINDOW", hostWindowVariable));

@@ -32,9 +32,12 @@ struct StartOptions {
 };
 
 // Reads the arguments after the program name and the value of XSCREENSAVER_WINDOW ("" when
-// unset). The variable counts only for a saver run (nothing else left, or a saver switch):
-// a configure dialog started from a host's environment is an ordinary one. A host option
-// given on the command line wins over the variable, and the last of them wins.
+// unset). The variable is the host's virtual root, as the hosts hand it to the savers they
+// run: the window of a saver run that names none, and what -root means where it is set (a
+// lock screen runs its saver with -root and the variable, its own window covering the
+// real root). It counts only for a saver run (nothing else left, or a saver switch): a
+// configure dialog started from a host's environment is an ordinary one. -window-id wins
+// over the variable; of several host options the last wins.
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
                               const std::string& hostWindowVariable);
 

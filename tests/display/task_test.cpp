@@ -108,7 +108,8 @@ TEST(StartOptions, TakeTheHostOptionsOffAndLeaveTheRestJoined) {
         // XSCREENSAVER_WINDOW, for saver runs only; an option on the command line wins.
         {{}, "0x1234", "/s", 0x1234},
         {{"/s"}, "77", "/s", 77},
-        {{"-root"}, "0x1234", "/s", kRoot},
+        {{"-root"}, "0x1234", "/s", 0x1234},  // the host's virtual root
+        {{"-window-id", "5"}, "0x1234", "/s", 5},
         {{"/c"}, "0x1234", "/c", kNone},
         {{"/c"}, "not a number", "/c", kNone},
         // Options only as a whole argument, and as written.

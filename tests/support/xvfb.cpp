@@ -136,4 +136,45 @@ bool XClient::KeyboardFree() {
     return result == GrabSuccess;
 }
 
+unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_t colour) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = colour;
+    attributes.override_redirect = True;
+    Window window = XCreateWindow(
+        X(display_), DefaultRootWindow(X(display_)), x, y, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWOverrideRedirect, &attributes);
+    XMapWindow(X(display_), window);
+    XSync(X(display_), False);
+    return window;
+}
+
+void XClient::ResizeWindow(unsigned long window, int width, int height) {
+    XResizeWindow(X(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(X(display_), False);
+}
+
+void XClient::DestroyWindow(unsigned long window) {
+    XDestroyWindow(X(display_), window);
+    XSync(X(display_), False);
+}
+
+std::vector<unsigned long> XClient::ShownTopLevels() {
+    std::vector<unsigned long> shown;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children,
+                    &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(X(display_), children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 }  // namespace w16test

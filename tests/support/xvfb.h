@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/driver.h"
 
@@ -59,6 +60,14 @@ class XClient {
     // Whether this client could take the keyboard now (and at once gives it back): not
     // while another client holds it grabbed.
     bool KeyboardFree();
+
+    // A window of this client's, as a host's saver window or settings preview is: mapped
+    // at (x, y) in one colour, outside any window manager's care (override-redirect).
+    unsigned long CreateWindow(int x, int y, int width, int height, uint32_t colour);
+    void ResizeWindow(unsigned long window, int width, int height);
+    void DestroyWindow(unsigned long window);
+    // The top-level windows that show now, of every client.
+    std::vector<unsigned long> ShownTopLevels();
 
   private:
     void* display_;  // an X11 Display*

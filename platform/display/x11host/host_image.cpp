@@ -82,32 +82,10 @@ std::unique_ptr<HostImage> HostImage::Create(::Display* display, Visual* visual,
     unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
     // Shared memory works only where the server runs on this machine; attaching tells.
     if (XShmQueryExtension(display)) {
-        XShmSegmentInfo segment{};
-        XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
-                                        nullptr, &segment, w, h);
-        if (image) {
-            segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * h,
-                                   IPC_CREAT | 0600);
-            void* memory = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : nullptr;
-            if (memory && memory != reinterpret_cast<void*>(-1)) {
-                segment.shmaddr = image->data = static_cast<char*>(memory);
-                segment.readOnly = False;
-                XErrorTrap trap(display);
-                bool attached = XShmAttach(display, &segment) && !trap.Failed();
-                // Marked for removal now, it goes once both sides have let go of it.
-                shmctl(segment.shmid, IPC_RMID, nullptr);
-                if (attached) {
-                    auto made = std::unique_ptr<HostImage>(new HostImage(display, image, true));
-                    made->segment_ = segment;
-                    return made;
-                }
-                shmdt(memory);
-            } else if (segment.shmid >= 0) {
-                shmctl(segment.shmid, IPC_RMID, nullptr);
-            }
-            image->data = nullptr;
-            XDestroyImage(image);
-        }
+        // The image keeps a pointer to its segment's description: it lives in the object.
+        auto made = std::unique_ptr<HostImage>(new HostImage(display));
+        if (made->AttachShared(visual, depth, w, h))
+            return made;
     }
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                  nullptr, w, h, 32, 0);
@@ -118,11 +96,43 @@ std::unique_ptr<HostImage> HostImage::Create(::Display* display, Visual* visual,
         XDestroyImage(image);
         return nullptr;
     }
-    return std::unique_ptr<HostImage>(new HostImage(display, image, false));
+    auto made = std::unique_ptr<HostImage>(new HostImage(display));
+    made->Adopt(image, false);
+    return made;
 }
 
-HostImage::HostImage(::Display* display, XImage* image, bool shared)
-    : display_(display), image_(image), shared_(shared) {
+bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned height) {
+    XImage* image = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap,
+                                    nullptr, &segment_, width, height);
+    if (!image)
+        return false;
+    segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
+                            IPC_CREAT | 0600);
+    void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : nullptr;
+    bool attached = false;
+    if (memory && memory != reinterpret_cast<void*>(-1)) {
+        segment_.shmaddr = image->data = static_cast<char*>(memory);
+        segment_.readOnly = False;
+        XErrorTrap trap(display_);
+        attached = XShmAttach(display_, &segment_) && !trap.Failed();
+        if (!attached)
+            shmdt(memory);
+    }
+    // Marked for removal now, the segment goes once both sides have let go of it.
+    if (segment_.shmid >= 0)
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        image->data = nullptr;
+        XDestroyImage(image);
+        return false;
+    }
+    Adopt(image, true);
+    return true;
+}
+
+void HostImage::Adopt(XImage* image, bool shared) {
+    image_ = image;
+    shared_ = shared;
     format_ = PixelFormat{image->red_mask, image->green_mask, image->blue_mask};
     direct_ = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
               image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
@@ -130,6 +140,8 @@ HostImage::HostImage(::Display* display, XImage* image, bool shared)
 }
 
 HostImage::~HostImage() {
+    if (!image_)
+        return;
     if (shared_) {
         XErrorTrap trap(display_);
         XShmDetach(display_, &segment_);

@@ -58,14 +58,16 @@ class HostImage {
     void Put(Drawable target, GC gc, const PixelBox& box);
 
   private:
-    HostImage(::Display* display, XImage* image, bool shared);
+    explicit HostImage(::Display* display) : display_(display) {}
+    bool AttachShared(Visual* visual, int depth, unsigned width, unsigned height);
+    void Adopt(XImage* image, bool shared);
 
     ::Display* display_;
-    XImage* image_;
-    bool shared_;
+    XImage* image_ = nullptr;
+    bool shared_ = false;
     XShmSegmentInfo segment_{};
     PixelFormat format_;
-    bool direct_;  // 32-bit pixels laid out as 0x00RRGGBB in the client's byte order
+    bool direct_ = false;  // 32-bit pixels laid out as 0x00RRGGBB in the client's byte order
 };
 
 // The window's pixels as the screen's, nullopt where the server gives none (a window not
