@@ -26,13 +26,27 @@ TEST(AreaScale, EachTargetPixelIsTheAverageOfTheAreaItCovers) {
         int tw, th;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"halving averages 2 x 2 blocks", 4, 2,
+        {"halving averages 2 x 2 blocks",
+         4,
+         2,
          {0xFFFFFF, 0x000000, 0x102030, 0x102030,  //
           0x000000, 0xFFFFFF, 0x102030, 0x102030},
-         2, 1, {0x808080, 0x102030}},
-        {"a third and two thirds: 3 to 2 weighs the middle pixel half to each", 3, 1,
-         {0xF00000, 0x00F000, 0x0000F0}, 2, 1, {0xA05000, 0x0050A0}},
-        {"growing repeats the pixel under each", 2, 1, {0x112233, 0x445566}, 4, 1,
+         2,
+         1,
+         {0x808080, 0x102030}},
+        {"a third and two thirds: 3 to 2 weighs the middle pixel half to each",
+         3,
+         1,
+         {0xF00000, 0x00F000, 0x0000F0},
+         2,
+         1,
+         {0xA05000, 0x0050A0}},
+        {"growing repeats the pixel under each",
+         2,
+         1,
+         {0x112233, 0x445566},
+         4,
+         1,
          {0x112233, 0x112233, 0x445566, 0x445566}},
         {"the same size copies", 2, 2, {1, 2, 3, 4}, 2, 2, {1, 2, 3, 4}},
         {"down to one pixel", 2, 2, {0x000000, 0x000000, 0x000000, 0xFCFCFC}, 1, 1, {0x3F3F3F}},
@@ -45,8 +59,8 @@ TEST(AreaScale, EachTargetPixelIsTheAverageOfTheAreaItCovers) {
 TEST(AreaScale, APlainPictureStaysPlainAtEveryRatio) {
     struct Size {
         int sw, sh, tw, th;
-    } sizes[] = {{640, 480, 320, 240}, {640, 480, 317, 203}, {97, 61, 13, 7},
-                 {640, 480, 1000, 750}, {5, 3, 7, 11}, {1920, 1080, 1, 1}};
+    } sizes[] = {{640, 480, 320, 240},  {640, 480, 317, 203}, {97, 61, 13, 7},
+                 {640, 480, 1000, 750}, {5, 3, 7, 11},        {1920, 1080, 1, 1}};
     for (const Size& s : sizes) {
         std::vector<uint32_t> source(static_cast<std::size_t>(s.sw) * s.sh, 0x336699);
         auto target = Scaled(source, s.sw, s.sh, s.tw, s.th);

@@ -30,9 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kDesktop = 0x336699;   // the root window, where nothing may draw
-constexpr uint32_t kHostPaint = 0x804020; // what the host's window shows before the run
-constexpr uid_t kNobody = 65534;          // XScreenSaver runs no hack as root
+constexpr uint32_t kDesktop = 0x336699;    // the root window, where nothing may draw
+constexpr uint32_t kHostPaint = 0x804020;  // what the host's window shows before the run
+constexpr uid_t kNobody = 65534;           // XScreenSaver runs no hack as root
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);

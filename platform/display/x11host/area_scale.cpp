@@ -43,13 +43,13 @@ PixelBox AreaScale::TargetOf(const PixelBox& source) const {
     auto past = [](int to, int source, int target) {
         return static_cast<int>((int64_t{to} * target + source - 1) / source);
     };
-    return PixelBox{first(left, sourceWidth_, targetWidth_), first(top, sourceHeight_, targetHeight_),
-                    past(right, sourceWidth_, targetWidth_),
-                    past(bottom, sourceHeight_, targetHeight_)};
+    return PixelBox{
+        first(left, sourceWidth_, targetWidth_), first(top, sourceHeight_, targetHeight_),
+        past(right, sourceWidth_, targetWidth_), past(bottom, sourceHeight_, targetHeight_)};
 }
 
-void AreaScale::Scale(const uint32_t* source, int sourceStride, uint32_t* target,
-                      int targetStride, const PixelBox& box) const {
+void AreaScale::Scale(const uint32_t* source, int sourceStride, uint32_t* target, int targetStride,
+                      const PixelBox& box) const {
     uint64_t total = uint64_t(sourceWidth_) * uint64_t(sourceHeight_);
     for (int y = std::max(box.top, 0); y < std::min(box.bottom, targetHeight_); ++y) {
         const Tap& row = rows_[static_cast<std::size_t>(y)];

@@ -87,8 +87,8 @@ std::unique_ptr<HostImage> HostImage::Create(::Display* display, Visual* visual,
         if (made->AttachShared(visual, depth, w, h))
             return made;
     }
-    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                 nullptr, w, h, 32, 0);
+    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                 w, h, 32, 0);
     if (!image)
         return nullptr;
     image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), h));
@@ -106,8 +106,8 @@ bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned
                                     nullptr, &segment_, width, height);
     if (!image)
         return false;
-    segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
-                            IPC_CREAT | 0600);
+    segment_.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
     void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : nullptr;
     bool attached = false;
     if (memory && memory != reinterpret_cast<void*>(-1)) {
@@ -165,7 +165,8 @@ void HostImage::Put(Drawable target, GC gc, const PixelBox& box) {
     unsigned w = static_cast<unsigned>(box.right - box.left);
     unsigned h = static_cast<unsigned>(box.bottom - box.top);
     if (shared_)
-        XShmPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h, False);
+        XShmPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h,
+                     False);
     else
         XPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h);
 }

@@ -35,7 +35,7 @@ void CatchX11Errors();
 struct PixelFormat {
     unsigned long red = 0, green = 0, blue = 0;  // the channel masks
 
-    unsigned long Pack(uint32_t rgb) const;     // 0x00RRGGBB to a pixel
+    unsigned long Pack(uint32_t rgb) const;      // 0x00RRGGBB to a pixel
     uint32_t Unpack(unsigned long pixel) const;  // and back
 };
 

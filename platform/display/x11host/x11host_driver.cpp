@@ -168,7 +168,8 @@ void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         return;
     for (const RECT& r : dirty) {
         PixelBox box{std::max<int>(r.left, 0), std::max<int>(r.top, 0),
-                     std::min<int>(r.right, screen.width()), std::min<int>(r.bottom, screen.height())};
+                     std::min<int>(r.right, screen.width()),
+                     std::min<int>(r.bottom, screen.height())};
         if (!box.empty())
             PresentBox(screen, box);
     }
