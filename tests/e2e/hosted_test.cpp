@@ -225,12 +225,18 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     EXPECT_LE(outside.bottom, 320) << "nothing is drawn beyond the pane";
     EXPECT_EQ(x_->ShownTopLevels(), std::vector<unsigned long>{pane}) << "no window of its own";
 
-    // The host makes the pane larger: the picture follows to its new size.
-    x_->ResizeWindow(pane, 480, 360);
+    // The host makes the pane larger and wider: the picture follows, whole and in its own
+    // shape, black beside it.
+    x_->ResizeWindow(pane, 480, 300);
     std::this_thread::sleep_for(1500ms);
     shot = Screenshot("e2e_hosted_preview_resized.png");
-    Found painted = Find(shot, 100, 80, 480, 360, [](uint32_t p) { return p != kHostPaint; });
-    EXPECT_EQ(painted.count, 480u * 360) << "the saver fills the whole pane";
+    Found painted = Find(shot, 100, 80, 480, 300, [](uint32_t p) { return p != kHostPaint; });
+    EXPECT_EQ(painted.count, 480u * 300) << "the saver paints the whole pane";
+    animal = Find(shot, 100, 80, 480, 300, Animal);
+    EXPECT_GE(animal.left, 100 + 40) << "the view is 400 x 300, centred";
+    EXPECT_LE(animal.right, 100 + 440);
+    EXPECT_LE(animal.width(), 130);
+    EXPECT_LE(animal.height(), 130);
 
     kill(saver, SIGTERM);
     EXPECT_EQ(Exit(saver, 3s), 143);

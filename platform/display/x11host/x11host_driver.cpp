@@ -51,6 +51,7 @@ class X11HostDriver final : public Driver {
   private:
     bool Fit(int width, int height);
     void PresentBox(const Screen& screen, const PixelBox& box);
+    void PaintBars();
     void Poll();
 
     std::unique_ptr<::Display, DisplayCloser> display_;
@@ -62,8 +63,10 @@ class X11HostDriver final : public Driver {
     GC gc_ = nullptr;
     SIZE size_{0, 0};  // the screen's
     std::unique_ptr<HostImage> image_;
+    PixelBox view_;                   // where in the window the screen shows
     std::optional<AreaScale> scale_;  // none while the window is the screen's size
-    std::vector<uint32_t> scaled_;    // the scaled screen, the window's size
+    std::vector<uint32_t> scaled_;    // the scaled screen, the view's size
+    bool barsDue_ = false;            // the window beside the view still to be blacked
     std::optional<Picture> desktop_;
     uint64_t nextPoll_ = 0;
     bool lost_ = false;
@@ -116,8 +119,10 @@ SIZE X11HostDriver::Open(const ScreenRequest&, std::string& error) {
         } else {
             Picture picture{size_.cx, size_.cy,
                             std::vector<uint32_t>(static_cast<std::size_t>(size_.cx) * size_.cy)};
-            AreaScale(width, height, size_.cx, size_.cy)
-                .Scale(shown->pixels.data(), width, picture.pixels.data(), size_.cx,
+            const uint32_t* view =
+                shown->pixels.data() + static_cast<std::ptrdiff_t>(view_.top) * width + view_.left;
+            AreaScale(view_.right - view_.left, view_.bottom - view_.top, size_.cx, size_.cy)
+                .Scale(view, width, picture.pixels.data(), size_.cx,
                        PixelBox{0, 0, size_.cx, size_.cy});
             desktop_ = std::move(picture);
         }
@@ -127,20 +132,49 @@ SIZE X11HostDriver::Open(const ScreenRequest&, std::string& error) {
 }
 
 // Makes the image and the scale for a window of this size; false when the image cannot be
-// had.
+// had. A window of another shape than the screen shows it whole, as large as fits and
+// centred, with black beside it: stretched, the animal would not look as it does.
 bool X11HostDriver::Fit(int width, int height) {
     image_.reset();
     image_ = HostImage::Create(display_.get(), visual_, depth_, width, height);
     if (!image_)
         return false;
     if (width == size_.cx && height == size_.cy) {
+        view_ = PixelBox{0, 0, width, height};
         scale_.reset();
         scaled_.clear();
-    } else {
-        scale_.emplace(size_.cx, size_.cy, width, height);
-        scaled_.assign(static_cast<std::size_t>(width) * height, 0);
+        return true;
     }
+    // The largest view of the screen's shape in the window: the tighter side decides.
+    bool widthDecides = int64_t{width} * size_.cy <= int64_t{height} * size_.cx;
+    int viewWidth = widthDecides ? width : static_cast<int>(int64_t{height} * size_.cx / size_.cy);
+    int viewHeight = widthDecides ? static_cast<int>(int64_t{width} * size_.cy / size_.cx) : height;
+    viewWidth = std::max(viewWidth, 1);
+    viewHeight = std::max(viewHeight, 1);
+    int left = (width - viewWidth) / 2, top = (height - viewHeight) / 2;
+    view_ = PixelBox{left, top, left + viewWidth, top + viewHeight};
+    scale_.emplace(size_.cx, size_.cy, viewWidth, viewHeight);
+    scaled_.assign(static_cast<std::size_t>(viewWidth) * viewHeight, 0);
+    barsDue_ = true;
     return true;
+}
+
+// Blacks the window beside the view.
+void X11HostDriver::PaintBars() {
+    barsDue_ = false;
+    int width = image_->width(), height = image_->height();
+    PixelBox bars[] = {{0, 0, width, view_.top},
+                       {0, view_.bottom, width, height},
+                       {0, view_.top, view_.left, view_.bottom},
+                       {view_.right, view_.top, width, view_.bottom}};
+    std::vector<uint32_t> black(static_cast<std::size_t>(width), 0);
+    for (const PixelBox& bar : bars) {
+        if (bar.empty())
+            continue;
+        for (int y = bar.top; y < bar.bottom; ++y)
+            image_->WriteRow(bar.left, y, black.data(), bar.right - bar.left);
+        image_->Put(window_, gc_, bar);
+    }
 }
 
 void X11HostDriver::PresentBox(const Screen& screen, const PixelBox& changed) {
@@ -149,23 +183,26 @@ void X11HostDriver::PresentBox(const Screen& screen, const PixelBox& changed) {
     int stride = screen.width();
     if (scale_) {
         box = scale_->TargetOf(changed);
-        scale_->Scale(screen.Row(0), screen.width(), scaled_.data(), image_->width(), box);
+        stride = view_.right - view_.left;
+        scale_->Scale(screen.Row(0), screen.width(), scaled_.data(), stride, box);
         rows = scaled_.data();
-        stride = image_->width();
     }
-    box.right = std::min(box.right, image_->width());
-    box.bottom = std::min(box.bottom, image_->height());
     if (box.empty())
         return;
     for (int y = box.top; y < box.bottom; ++y)
-        image_->WriteRow(box.left, y, rows + static_cast<std::ptrdiff_t>(y) * stride + box.left,
+        image_->WriteRow(view_.left + box.left, view_.top + y,
+                         rows + static_cast<std::ptrdiff_t>(y) * stride + box.left,
                          box.right - box.left);
-    image_->Put(window_, gc_, box);
+    image_->Put(window_, gc_,
+                PixelBox{view_.left + box.left, view_.top + box.top, view_.left + box.right,
+                         view_.top + box.bottom});
 }
 
 void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
     if (lost_ || !image_ || dirty.empty())
         return;
+    if (barsDue_)
+        PaintBars();
     for (const RECT& r : dirty) {
         PixelBox box{std::max<int>(r.left, 0), std::max<int>(r.top, 0),
                      std::min<int>(r.right, screen.width()),
@@ -206,6 +243,7 @@ void X11HostDriver::Poll() {
         return;
     }
     if (screen_) {
+        barsDue_ = scale_.has_value();
         RECT all{0, 0, size_.cx, size_.cy};
         Present(*screen_, std::span<const RECT>(&all, 1));
     }

@@ -8,10 +8,11 @@
 // and ends the run with SIGTERM. The cursor stays the host's.
 //
 // The screen is the window's size; a window smaller than 640 x 480 (a preview) gets a
-// 640 x 480 screen shown scaled down with area averaging. The window's size is polled
-// every half second (the driver may not ask for its events): a resized window gets the
-// screen scaled into its new size, and every poll repaints all of it, since a covered and
-// uncovered part of a window we get no Expose events for would otherwise stay stale. A
+// 640 x 480 screen shown scaled down with area averaging, whole and in its own shape
+// (centred, black beside it, where the window's shape differs). The window's size is
+// polled every half second (the driver may not ask for its events): a resized window gets
+// the screen scaled into its new size the same way, and every poll repaints all of it,
+// since a part of the window that was covered sends us no Expose and would stay stale. A
 // window that is gone ends the run as SIGTERM does (143), with a line on stderr.
 // This header is X-free so that the driver factory can name it.
 #pragma once
