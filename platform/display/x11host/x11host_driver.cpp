@@ -281,7 +281,8 @@ void X11HostDriver::RequestTerminate() {
 
 std::unique_ptr<Driver> CreateX11HostDriver(const Settings& settings, kernel::Clock& clock,
                                             std::string& error) {
-    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    std::unique_ptr<::Display, DisplayCloser> display(
+        XOpenDisplay(settings.xDisplay.empty() ? nullptr : settings.xDisplay.c_str()));
     if (!display) {
         error = "cannot open the X display '" + settings.xDisplay + "' for " +
                 WindowName(*settings.host);
