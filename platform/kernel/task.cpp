@@ -176,12 +176,12 @@ void WriteSnapshot(System& system, const std::string& path) {
 int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc winMain,
             const std::vector<std::string>& arguments, const std::string& program) {
     StartOptions options = ReadStartOptions(arguments, environment.hostWindowVariable);
+    std::string name = !program.empty() ? program : image.name ? image.name : "";
     switch (options.action) {
         case StartOptions::Action::Help:
-            return Tell(Usage(program.empty() ? std::string(image.name) : program));
+            return Tell(Usage(name));
         case StartOptions::Action::Version:
-            return Tell((program.empty() ? std::string(image.name) : program) + " " +
-                        GRALLIX_VERSION + "\n");
+            return Tell(name + " " + GRALLIX_VERSION + "\n");
         case StartOptions::Action::Refuse:
             return StartFailed(options.error);
         case StartOptions::Action::Run:

@@ -264,6 +264,18 @@ TEST_F(HostedRun, AFullSizeHostWindowStartsFromWhatItShowsAndNeverPrompts) {
     EXPECT_EQ(Exit(saver, 3s), 143);
 }
 
+// A compositing host's window has an alpha channel: the saver draws it opaque, or the
+// compositor would show nothing.
+TEST_F(HostedRun, AWindowWithAnAlphaChannelIsDrawnOpaque) {
+    unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint, true);
+    ASSERT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u | kHostPaint) << "a 32-bit window";
+    pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
+    EXPECT_GE(WaitForTheAnimal("e2e_hosted_argb.png", 0, 0, 640, 480, 2000).count, 2000u);
+    EXPECT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u) << "opaque black";
+    kill(saver, SIGTERM);
+    EXPECT_EQ(Exit(saver, 3s), 143);
+}
+
 TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
     struct Case {
         std::vector<std::string> arguments;

@@ -136,14 +136,27 @@ bool XClient::KeyboardFree() {
     return result == GrabSuccess;
 }
 
-unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_t colour) {
+unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_t colour,
+                                   bool argb) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = colour;
     attributes.override_redirect = True;
-    Window window = XCreateWindow(
-        X(display_), DefaultRootWindow(X(display_)), x, y, static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWOverrideRedirect, &attributes);
+    unsigned long mask = CWBackPixel | CWOverrideRedirect;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    XVisualInfo info{};
+    Window root = DefaultRootWindow(X(display_));
+    if (argb && XMatchVisualInfo(X(display_), 0, 32, TrueColor, &info)) {
+        depth = 32;
+        visual = info.visual;
+        attributes.background_pixel = 0xFF000000u | colour;
+        attributes.border_pixel = 0;
+        attributes.colormap = XCreateColormap(X(display_), root, visual, AllocNone);
+        mask |= CWBorderPixel | CWColormap;
+    }
+    Window window = XCreateWindow(X(display_), root, x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                                  mask, &attributes);
     XMapWindow(X(display_), window);
     XSync(X(display_), False);
     return window;
@@ -157,6 +170,15 @@ void XClient::ResizeWindow(unsigned long window, int width, int height) {
 void XClient::DestroyWindow(unsigned long window) {
     XDestroyWindow(X(display_), window);
     XSync(X(display_), False);
+}
+
+uint32_t XClient::WindowPixel(unsigned long window, int x, int y) {
+    XImage* image = XGetImage(X(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return pixel;
 }
 
 std::vector<unsigned long> XClient::ShownTopLevels() {

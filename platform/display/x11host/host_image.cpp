@@ -69,7 +69,7 @@ void CatchX11Errors() {
 
 unsigned long PixelFormat::Pack(uint32_t rgb) const {
     return PackChannel(rgb >> 16 & 0xFF, red) | PackChannel(rgb >> 8 & 0xFF, green) |
-           PackChannel(rgb & 0xFF, blue);
+           PackChannel(rgb & 0xFF, blue) | opaque;
 }
 
 uint32_t PixelFormat::Unpack(unsigned long pixel) const {
@@ -133,9 +133,11 @@ bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned
 void HostImage::Adopt(XImage* image, bool shared) {
     image_ = image;
     shared_ = shared;
-    format_ = PixelFormat{image->red_mask, image->green_mask, image->blue_mask};
+    unsigned long depthBits = image->depth >= 32 ? 0xFFFFFFFFul : (1ul << image->depth) - 1;
+    format_ = PixelFormat{image->red_mask, image->green_mask, image->blue_mask,
+                          depthBits & ~(image->red_mask | image->green_mask | image->blue_mask)};
     direct_ = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-              image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+              image->green_mask == 0xFF00 && image->blue_mask == 0xFF && format_.opaque == 0 &&
               (image->byte_order == LSBFirst) == ClientIsLittleEndian();
 }
 

@@ -34,6 +34,9 @@ void CatchX11Errors();
 // A TrueColor or DirectColor visual's pixel layout.
 struct PixelFormat {
     unsigned long red = 0, green = 0, blue = 0;  // the channel masks
+    // The depth's bits that are no colour: alpha in a 32-bit visual, set opaque, or a
+    // compositing manager would show the saver as not there at all.
+    unsigned long opaque = 0;
 
     unsigned long Pack(uint32_t rgb) const;      // 0x00RRGGBB to a pixel
     uint32_t Unpack(unsigned long pixel) const;  // and back
