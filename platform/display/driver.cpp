@@ -6,6 +6,7 @@
 #include "display/headless_driver.h"
 #include "display/input_script.h"
 #include "display/sdl/sdl_driver.h"
+#include "display/x11host/x11host_driver.h"
 #include "kernel/settings.h"
 
 namespace w16::display {
@@ -33,6 +34,10 @@ bool DisplayExists() {
 
 std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,
                                      std::string& error) {
+    // A host's window is drawn into by the driver made for it, never covered by a
+    // full-screen window of our own; only a headless run (tests) keeps its memory screen.
+    if (settings.host && settings.driver != "headless")
+        return CreateX11HostDriver(settings, clock, error);
     if (settings.driver == "headless")
         return CreateHeadlessDriver(settings, clock, error);
     if (settings.driver == "sdl")

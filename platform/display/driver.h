@@ -130,8 +130,10 @@ class Driver {
     std::atomic<bool> terminate_ = false;
 };
 
-// The driver that W16_DRIVER names ("headless" or "sdl"), or where it is empty, sdl when
-// a display exists (DISPLAY or WAYLAND_DISPLAY set and SDL opens its video). Null with
+// The driver for a hosted run (settings.host: the host's X window) unless W16_DRIVER is
+// "headless"; otherwise the driver that W16_DRIVER names ("headless" or "sdl"), or where it
+// is empty, sdl when a display exists (DISPLAY or WAYLAND_DISPLAY set and SDL opens its
+// video). Null with
 // `error` set when none can be had, or when the headless input script is malformed.
 // `clock` is the clock the driver waits on until the Display attaches the platform's.
 std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,

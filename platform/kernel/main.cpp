@@ -1,5 +1,6 @@
 // The process entry point of a program written on the platform: task start-up owns main.
 #include <cstdio>
+#include <cstring>
 
 #include "kernel/task.h"
 #include "windows.h"
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
     if (!warnings.empty())
         std::fputs(warnings.c_str(), stderr);
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, arguments);
+    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    std::string program = argc > 0 ? (slash ? slash + 1 : argv[0]) : "";
+    return w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, arguments, program);
 }

@@ -162,6 +162,9 @@ Settings Settings::FromEnvironment(std::string* warnings) {
     s.runtimeDir = DefaultRuntimeDir(warnings);
     s.windowsDir = EnvOr("WINDIR", "");
     if (s.windowsDir.empty()) s.windowsDir = DefaultWindowsDir(s.runtimeDir, warnings);
+    s.xDisplay = EnvOr("DISPLAY", "");
+    // Task start-up reads it: a malformed value must stop the start, not keep a default.
+    s.hostWindowVariable = EnvOr("XSCREENSAVER_WINDOW", "");
     if (auto text = EnvOr("W16_HEAP_LIMIT", ""); !text.empty()) {
         if (auto value = ParseBytes(text); value && *value > 0) s.heapLimit = *value;
         else Warn(warnings, "W16_HEAP_LIMIT", text);

@@ -5,11 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "wintypes.h"
 
 namespace w16 {
+
+// The window that a host (an idle daemon, a lock screen, a settings preview) gives a saver
+// to draw into: an X window, or the root window.
+struct HostWindow {
+    unsigned long id = 0;  // the X window; 0 with root
+    bool root = false;
+    std::string given;  // as the host wrote it, for messages: "0x600d5f", "-root"
+};
 
 struct Settings {
     bool debug = false;                      // W16_DEBUG=1: the debug kernel
@@ -25,6 +34,9 @@ struct Settings {
     std::string runtimeDir;                  // where per-user locks live; empty: nowhere safe
     uint64_t heapLimit = 256ull << 20;       // W16_HEAP_LIMIT: global heap size, bytes
     uint64_t blockLimit = 64ull << 20;       // the largest single global block
+    std::string xDisplay;                    // DISPLAY: the X display, part of the lock's key
+    std::string hostWindowVariable;          // XSCREENSAVER_WINDOW: a host's window, as given
+    std::optional<HostWindow> host;          // set by task start-up: the host's window, if any
 
     // Reads the settings from the process environment. Malformed values keep their
     // defaults; `warnings` receives one line for each.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,52 +19,60 @@
 
 #include "display/display.h"
 #include "kernel/kernel_state.h"
+#include "kernel/start_options.h"
 #include "system.h"
 #include "user/user.h"
 
 namespace w16::kernel {
 namespace {
 
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (const auto& argument : arguments) {
-        if (!line.empty())
-            line += ' ';
-        line += argument;
-    }
-    return line;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
 // The platform launches a screen saver (a module whose description starts "SCRNSAVE")
-// given "/s", "-s" or "s" full screen; every other run gets a window.
+// given "/s", "-s" or "s" full screen; every other run gets a window. A hosted run's
+// screen is the host's window whatever the request says.
 display::ScreenRequest RequestFor(const ModuleImage& image, const std::string& commandLine) {
     display::ScreenRequest request;
     std::string description = image.description ? image.description : "";
     bool saver = description.rfind("SCRNSAVE", 0) == 0;
-    request.fullScreen =
-        saver && (EqualsIgnoringCase(commandLine, "/s") || EqualsIgnoringCase(commandLine, "-s") ||
-                  EqualsIgnoringCase(commandLine, "s"));
+    request.fullScreen = saver && IsSaverSwitch(commandLine);
     request.title = description.empty() ? std::string(image.name ? image.name : "") : description;
     return request;
 }
 
-// The per-user lock that tells whether another copy of a module runs: an exclusive flock
-// on <runtime directory>/<module name>.lock, held for the whole run. The lock goes with
-// the process, so a copy that crashed never blocks the next one. Without a runtime
-// directory that is safe from other users (settings.h) there is no lock, and the copy
-// runs as the only one: a lock another user could hold would stop every copy.
+// The lock's name says what a copy runs on: the module, the X display and the host's
+// window, so that savers on two displays, or a preview beside a full-screen saver, are
+// not one another's previous instance. A standalone run on no display keeps the bare
+// module name. Only file-name-safe characters of the display name are kept.
+std::string LockName(const char* moduleName, const std::string& display,
+                     const std::optional<HostWindow>& host) {
+    std::string name = moduleName && *moduleName ? moduleName : "TASK";
+    if (!display.empty()) {
+        name += '@';
+        for (char c : display)
+            name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' ||
+                            c == '-'
+                        ? c
+                        : '_';
+    }
+    if (host) {
+        char window[24];
+        std::snprintf(window, sizeof window, "#%#lx", host->id);
+        name += host->root ? std::string("#root") : std::string(window);
+    }
+    return name;
+}
+
+// The per-user lock that tells whether another copy of a module runs on the same target:
+// an exclusive flock on <runtime directory>/<LockName>.lock, held for the whole run. The
+// lock goes with the process, so a copy that crashed never blocks the next one. Without a
+// runtime directory that is safe from other users (settings.h) there is no lock, and the
+// copy runs as the only one: a lock another user could hold would stop every copy.
 class InstanceLock {
   public:
-    InstanceLock(const std::string& runtimeDir, const char* moduleName) {
+    InstanceLock(const std::string& runtimeDir, const std::string& name) {
         if (runtimeDir.empty())
             return;
         ::mkdir(runtimeDir.c_str(), 0700);
-        std::string path =
-            runtimeDir + "/" + (moduleName && *moduleName ? moduleName : "TASK") + ".lock";
+        std::string path = runtimeDir + "/" + name + ".lock";
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) {
             // Without a lock file the copy runs as the only one: refusing to start would
@@ -152,6 +161,12 @@ int StartFailed(const std::string& error) {
     return kStartFailedStatus;
 }
 
+// What --help and --version print, on stdout.
+int Tell(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 void WriteSnapshot(System& system, const std::string& path) {
     if (path.empty())
         return;
@@ -162,8 +177,22 @@ void WriteSnapshot(System& system, const std::string& path) {
 
 }  // namespace
 
-int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winMain,
-            const std::vector<std::string>& arguments) {
+int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc winMain,
+            const std::vector<std::string>& arguments, const std::string& program) {
+    StartOptions options = ReadStartOptions(arguments, environment.hostWindowVariable);
+    std::string name = !program.empty() ? program : image.name ? image.name : "";
+    switch (options.action) {
+        case StartOptions::Action::Help:
+            return Tell(Usage(name));
+        case StartOptions::Action::Version:
+            return Tell(name + " " + GRALLIX_VERSION + "\n");
+        case StartOptions::Action::Refuse:
+            return StartFailed(options.error);
+        case StartOptions::Action::Run:
+            break;
+    }
+    Settings settings = environment;
+    settings.host = options.host;
     TerminateWatcher watcher;
     std::string error;
     // The driver waits on this clock only until the display attaches the kernel's own.
@@ -171,7 +200,7 @@ int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winM
     auto driver = display::CreateDriver(settings, startClock, error);
     if (!driver)
         return StartFailed(error);
-    std::string commandLine = JoinArguments(arguments);
+    std::string& commandLine = options.commandLine;
     display::ScreenRequest request = RequestFor(image, commandLine);
     System system(settings, std::move(driver), request);
     if (!system.display().ok())
@@ -184,7 +213,7 @@ int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winM
     HINSTANCE instance = TheKernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);
-    InstanceLock lock(settings.runtimeDir, image.name);
+    InstanceLock lock(settings.runtimeDir, LockName(image.name, settings.xDisplay, settings.host));
     // The other copy's instance: every copy loads its module as the same first handle.
     HINSTANCE previous = lock.otherCopyRuns() ? instance : 0;
     int status;

@@ -1,11 +1,13 @@
 // Task start-up: running a program's WINMAIN on a fresh platform.
 //
-// RunTask opens the display driver, builds the module's instance from its image, joins
-// the arguments after the program name with single blanks into the command line, finds
-// out whether another copy of the same module runs for this user (a lock in the user's
-// runtime directory) for hPrevInstance, calls WINMAIN and returns its result as the exit
-// code. A run that the driver ends from outside (a used-up headless script, SIGTERM) ends
-// with the driver's status.
+// RunTask reads the host options, --help and --version off the arguments after the
+// program name (kernel/start_options.h) and joins what stays into the command line, opens
+// the display driver (the host's window for a hosted run), builds the module's instance
+// from its image, finds out whether another copy of the same module runs for this user on
+// the same display and target (a lock in the user's runtime directory) for hPrevInstance,
+// calls WINMAIN and returns its result as the exit code. A run that the driver ends from
+// outside (a used-up headless script, SIGTERM) ends with the driver's status; one that
+// cannot start (a malformed window id, no display) ends with 2 and a line on stderr.
 #pragma once
 
 #include <string>
@@ -18,8 +20,9 @@ namespace w16::kernel {
 
 using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 
+// `program` names the program in what --help and --version print; empty: the module name.
 int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winMain,
-            const std::vector<std::string>& arguments);
+            const std::vector<std::string>& arguments, const std::string& program = "");
 
 // Thrown by the platform's waits when the run has been ended from outside; RunTask
 // catches it. The program never sees it.

@@ -1,5 +1,6 @@
-// Task start-up: the values WINMAIN gets, the end of a run from outside, the snapshot at
-// exit, and a start that cannot happen.
+// Task start-up: the values WINMAIN gets, the host options and what stays of the command
+// line, the lock per target, the end of a run from outside, the snapshot at exit, and a
+// start that cannot happen.
 #include "kernel/task.h"
 
 #include <fcntl.h>
@@ -7,14 +8,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "display/display.h"
 #include "kernel/kernel_state.h"
+#include "kernel/start_options.h"
 #include "support/test_system.h"
 #include "system.h"
 
@@ -67,10 +71,164 @@ TEST_F(Task, WinMainGetsTheInstanceAndTheArgumentsJoinedWithBlanks) {
     EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"/c", "two", "", "x"}), 7);
     EXPECT_NE(seen.instance, 0);
     EXPECT_EQ(seen.previous, 0);
-    EXPECT_EQ(seen.commandLine, "/c two  x");
+    EXPECT_EQ(seen.commandLine, "/c two x");
     EXPECT_EQ(seen.cmdShow, 1);
     EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {}), 7);
     EXPECT_EQ(seen.commandLine, "");
+}
+
+using w16::kernel::ReadStartOptions;
+using Action = w16::kernel::StartOptions::Action;
+
+// What start-up reads off the arguments (and XSCREENSAVER_WINDOW), and what stays for the
+// program.
+TEST(StartOptions, TakeTheHostOptionsOffAndLeaveTheRestJoined) {
+    constexpr unsigned long kNone = 0, kRoot = ~0ul;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string variable;
+        std::string commandLine;
+        unsigned long host;  // kNone, kRoot or the window id
+    } cases[] = {
+        // Empty arguments are dropped wherever they stand.
+        {{"", "/s"}, "", "/s", kNone},
+        {{"/s", ""}, "", "/s", kNone},
+        {{"", "/c", "", "", "x", ""}, "", "/c x", kNone},
+        {{""}, "", "", kNone},
+        {{"/s "}, "", "/s ", kNone},  // a blank inside an argument is the program's business
+        {{}, "", "", kNone},
+        // The host options, anywhere, in either spelling; a hosted run left with nothing
+        // runs the saver.
+        {{"--window-id", "0x600D5F"}, "", "/s", 0x600D5F},
+        {{"/s", "-window-id", "0x600d5f"}, "", "/s", 0x600D5F},
+        {{"-window-id", "4194311", "S"}, "", "S", 4194311},
+        {{"-root"}, "", "/s", kRoot},
+        {{"--root", "-s"}, "", "-s", kRoot},
+        {{"-root", "--window-id", "12"}, "", "/s", 12},  // the last one wins
+        // XSCREENSAVER_WINDOW, for saver runs only; an option on the command line wins.
+        {{}, "0x1234", "/s", 0x1234},
+        {{"/s"}, "77", "/s", 77},
+        {{"-root"}, "0x1234", "/s", 0x1234},  // the host's virtual root
+        {{"-window-id", "5"}, "0x1234", "/s", 5},
+        {{"/c"}, "0x1234", "/c", kNone},
+        {{"/c"}, "not a number", "/c", kNone},
+        // Options only as a whole argument, and as written.
+        {{"--window-id=5"}, "", "--window-id=5", kNone},
+        {{"-ROOT"}, "", "-ROOT", kNone},
+    };
+    for (const Case& c : cases) {
+        auto options = ReadStartOptions(c.arguments, c.variable);
+        std::string shown = testing::PrintToString(c.arguments) + " with '" + c.variable + "'";
+        ASSERT_EQ(options.action, Action::Run) << shown << ": " << options.error;
+        EXPECT_EQ(options.commandLine, c.commandLine) << shown;
+        if (c.host == kNone) {
+            EXPECT_FALSE(options.host) << shown;
+        } else {
+            ASSERT_TRUE(options.host) << shown;
+            EXPECT_EQ(options.host->root, c.host == kRoot) << shown;
+            EXPECT_EQ(options.host->id, c.host == kRoot ? 0 : c.host) << shown;
+        }
+    }
+}
+
+TEST(StartOptions, RefuseWhatNamesNoWindowNamingTheValue) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string variable;
+        std::string said;
+    } cases[] = {
+        {{"--window-id", "0xZZ"}, "", "--window-id: '0xZZ' is not a window id"},
+        {{"-window-id", "12ab"}, "", "'12ab' is not a window id"},
+        {{"-window-id", ""}, "", "'' is not a window id"},
+        {{"-window-id", "0x"}, "", "'0x' is not a window id"},
+        {{"-window-id", "0"}, "", "'0' is not a window id"},
+        {{"-window-id", "-5"}, "", "'-5' is not a window id"},
+        {{"-window-id", "0x20000000"}, "", "'0x20000000' is not a window id"},  // past 29 bits
+        {{"-window-id", "99999999999999999999"}, "", "'99999999999999999999' is not"},
+        {{"/s", "--window-id"}, "", "--window-id: a window id must follow"},
+        {{}, "abc", "XSCREENSAVER_WINDOW: 'abc' is not a window id"},
+        {{"s"}, "0x12 ", "XSCREENSAVER_WINDOW: '0x12 ' is not a window id"},
+        // A hosted run gets no input of its own, so no dialog could ever be closed there.
+        {{"-root", "/c"}, "", "-root runs the saver only, not '/c'"},
+        {{"--window-id", "5", "/s", "x"}, "", "--window-id runs the saver only, not '/s x'"},
+    };
+    for (const Case& c : cases) {
+        auto options = ReadStartOptions(c.arguments, c.variable);
+        std::string shown = testing::PrintToString(c.arguments) + " with '" + c.variable + "'";
+        ASSERT_EQ(options.action, Action::Refuse) << shown;
+        EXPECT_NE(options.error.find(c.said), std::string::npos) << shown << ": " << options.error;
+        EXPECT_EQ(options.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(StartOptions, HelpAndVersionWinWhereverTheyStand) {
+    EXPECT_EQ(ReadStartOptions({"--help"}, "").action, Action::Help);
+    EXPECT_EQ(ReadStartOptions({"/s", "--version", "--window-id", "x"}, "").action,
+              Action::Version);
+    EXPECT_EQ(ReadStartOptions({"-window-id", "--help"}, "").action, Action::Refuse)
+        << "the id's place is the id's";
+}
+
+// --help and --version answer on stdout before anything starts: no driver, no WINMAIN.
+TEST_F(Task, HelpAndVersionAnswerWithoutRunningTheProgram) {
+    settings.driver = "nosuchdriver";
+    seen = Seen{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"--help"}, "grallix"), 0);
+    std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(usage.rfind("Usage: grallix ", 0), 0u) << usage;
+    EXPECT_NE(usage.find("-window-id ID"), std::string::npos) << usage;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"--version"}, "grallix"), 0);
+    std::string version = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(version, testing::MatchesRegex("grallix [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    EXPECT_EQ(seen.instance, 0) << "WINMAIN never ran";
+}
+
+TEST_F(Task, AHostedRunGivesTheProgramWhatStays) {
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"--window-id", "0x1234"}), 7);
+    EXPECT_EQ(seen.commandLine, "/s");
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"-root", "", "-S"}), 7);
+    EXPECT_EQ(seen.commandLine, "-S");
+}
+
+TEST_F(Task, AWindowIdThatIsNoNumberStopsTheStartWith2) {
+    seen = Seen{};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"-window-id", "0x12g"}), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("'0x12g'"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(seen.instance, 0) << "WINMAIN never ran";
+}
+
+// One saver per user, X display and target: a preview beside a full-screen saver, or
+// savers on two displays, are not one another's previous instance.
+TEST_F(Task, TheInstanceLockIsPerDisplayAndTarget) {
+    struct Case {
+        const char* held;
+        const char* display;
+        std::vector<std::string> arguments;
+        bool previous;
+    } cases[] = {
+        {"TESTMOD@:5.lock", ":5", {"/s"}, true},
+        {"TESTMOD@:5.lock", ":6", {"/s"}, false},
+        {"TESTMOD@:5.lock", ":5", {"-window-id", "0x1234"}, false},
+        {"TESTMOD@:5#0x1234.lock", ":5", {"-window-id", "4660"}, true},
+        {"TESTMOD@:5#0x1234.lock", ":5", {"-window-id", "0x1235"}, false},
+        {"TESTMOD@:5#root.lock", ":5", {"-root"}, true},
+        {"TESTMOD@localhost_10.0.lock", "localhost/10.0", {"/s"}, true},
+        {"TESTMOD.lock", "", {"/s"}, true},
+    };
+    for (const Case& c : cases) {
+        int held = open((dir.path() + "/" + c.held).c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        settings.xDisplay = c.display;
+        RunTask(settings, kModule, RecordingWinMain, c.arguments);
+        EXPECT_EQ(seen.previous != 0, c.previous) << c.held << " on '" << c.display << "'";
+        close(held);
+    }
 }
 
 // Another copy holds the module's lock: this one learns of it through hPrevInstance.

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"UpperDashS", {"-S"}, true}, CommandLineCase{"UpperBareS", {"S"}, true},
         CommandLineCase{"SlashC", {"/c"}, false}, CommandLineCase{"UpperSlashC", {"/C"}, false},
         CommandLineCase{"Empty", {}, false}, CommandLineCase{"OtherSwitch", {"/p"}, false},
-        CommandLineCase{"SaverWithTrailingBlank", {"/s", ""}, false},
+        // Empty arguments count for nothing, wherever they stand; a blank is something.
+        CommandLineCase{"SaverWithTrailingEmptyArgument", {"/s", ""}, true},
+        CommandLineCase{"SaverWithLeadingEmptyArgument", {"", "/s"}, true},
+        CommandLineCase{"SaverWithTrailingBlank", {"/s "}, false},
         CommandLineCase{"SaverWithLeadingBlank", {" /s"}, false},
         CommandLineCase{"SaverWithSecondArgument", {"/s", "1234"}, false},
         CommandLineCase{"ConfigureWithSecondArgument", {"/c", "1234"}, false},

@@ -166,4 +166,67 @@ bool XClient::PutOnKey(const std::string& current, const std::string& keysym) {
     return true;
 }
 
+unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_t colour,
+                                   bool argb) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = colour;
+    attributes.override_redirect = True;
+    unsigned long mask = CWBackPixel | CWOverrideRedirect;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    XVisualInfo info{};
+    Window root = DefaultRootWindow(X(display_));
+    if (argb && XMatchVisualInfo(X(display_), 0, 32, TrueColor, &info)) {
+        depth = 32;
+        visual = info.visual;
+        attributes.background_pixel = 0xFF000000u | colour;
+        attributes.border_pixel = 0;
+        attributes.colormap = XCreateColormap(X(display_), root, visual, AllocNone);
+        mask |= CWBorderPixel | CWColormap;
+    }
+    Window window = XCreateWindow(X(display_), root, x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                                  mask, &attributes);
+    XMapWindow(X(display_), window);
+    XSync(X(display_), False);
+    return window;
+}
+
+void XClient::ResizeWindow(unsigned long window, int width, int height) {
+    XResizeWindow(X(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(X(display_), False);
+}
+
+void XClient::DestroyWindow(unsigned long window) {
+    XDestroyWindow(X(display_), window);
+    XSync(X(display_), False);
+}
+
+uint32_t XClient::WindowPixel(unsigned long window, int x, int y) {
+    XImage* image = XGetImage(X(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return pixel;
+}
+
+std::vector<unsigned long> XClient::ShownTopLevels() {
+    std::vector<unsigned long> shown;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children,
+                    &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(X(display_), children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 }  // namespace w16test

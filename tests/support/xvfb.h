@@ -64,6 +64,18 @@ class XClient {
     // `current` empty on a key that has none, as a keyboard layout with it would.
     bool PutOnKey(const std::string& current, const std::string& keysym);
 
+    // A window of this client's, as a host's saver window or settings preview is: mapped
+    // at (x, y) in one colour, outside any window manager's care (override-redirect). With
+    // `argb`, of the server's 32-bit visual with an alpha channel, as compositing hosts use.
+    unsigned long CreateWindow(int x, int y, int width, int height, uint32_t colour,
+                               bool argb = false);
+    void ResizeWindow(unsigned long window, int width, int height);
+    void DestroyWindow(unsigned long window);
+    // The window's own pixel values, all bits (an ARGB window's alpha too); 0 where none.
+    uint32_t WindowPixel(unsigned long window, int x, int y);
+    // The top-level windows that show now, of every client.
+    std::vector<unsigned long> ShownTopLevels();
+
   private:
     void* display_;  // an X11 Display*
 };

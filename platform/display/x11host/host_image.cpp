@@ -1,0 +1,197 @@
+// The hosted driver's image: shared memory or not, pixel formats, reading a window back.
+#include "display/x11host/host_image.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace w16::display {
+namespace {
+
+std::atomic<int> lastError{0};
+
+int RecordXError(::Display*, XErrorEvent* event) {
+    lastError = event->error_code;
+    return 0;
+}
+
+int ShiftOf(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+unsigned long PackChannel(uint32_t value, unsigned long mask) {
+    if (!mask)
+        return 0;
+    int shift = ShiftOf(mask);
+    unsigned long top = mask >> shift;
+    return (static_cast<unsigned long>(value) * top + 127) / 255 << shift;
+}
+
+uint32_t UnpackChannel(unsigned long pixel, unsigned long mask) {
+    if (!mask)
+        return 0;
+    int shift = ShiftOf(mask);
+    unsigned long top = mask >> shift;
+    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+bool ClientIsLittleEndian() {
+    uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+}  // namespace
+
+XErrorTrap::XErrorTrap(::Display* display) : display_(display) {
+    XSync(display_, False);
+    lastError = 0;
+}
+
+bool XErrorTrap::Failed() {
+    XSync(display_, False);
+    return lastError.exchange(0) != 0;
+}
+
+void CatchX11Errors() {
+    XSetErrorHandler(RecordXError);
+}
+
+unsigned long PixelFormat::Pack(uint32_t rgb) const {
+    return PackChannel(rgb >> 16 & 0xFF, red) | PackChannel(rgb >> 8 & 0xFF, green) |
+           PackChannel(rgb & 0xFF, blue) | opaque;
+}
+
+uint32_t PixelFormat::Unpack(unsigned long pixel) const {
+    return UnpackChannel(pixel, red) << 16 | UnpackChannel(pixel, green) << 8 |
+           UnpackChannel(pixel, blue);
+}
+
+std::unique_ptr<HostImage> HostImage::Create(::Display* display, Visual* visual, int depth,
+                                             int width, int height) {
+    unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    // Shared memory works only where the server runs on this machine; attaching tells.
+    if (XShmQueryExtension(display)) {
+        // The image keeps a pointer to its segment's description: it lives in the object.
+        auto made = std::unique_ptr<HostImage>(new HostImage(display));
+        if (made->AttachShared(visual, depth, w, h))
+            return made;
+    }
+    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                 w, h, 32, 0);
+    if (!image)
+        return nullptr;
+    image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), h));
+    if (!image->data) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    auto made = std::unique_ptr<HostImage>(new HostImage(display));
+    made->Adopt(image, false);
+    return made;
+}
+
+bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned height) {
+    XImage* image = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap,
+                                    nullptr, &segment_, width, height);
+    if (!image)
+        return false;
+    segment_.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : nullptr;
+    bool attached = false;
+    if (memory && memory != reinterpret_cast<void*>(-1)) {
+        segment_.shmaddr = image->data = static_cast<char*>(memory);
+        segment_.readOnly = False;
+        XErrorTrap trap(display_);
+        attached = XShmAttach(display_, &segment_) && !trap.Failed();
+        if (!attached)
+            shmdt(memory);
+    }
+    // Marked for removal now, the segment goes once both sides have let go of it.
+    if (segment_.shmid >= 0)
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        image->data = nullptr;
+        XDestroyImage(image);
+        return false;
+    }
+    Adopt(image, true);
+    return true;
+}
+
+void HostImage::Adopt(XImage* image, bool shared) {
+    image_ = image;
+    shared_ = shared;
+    unsigned long depthBits = image->depth >= 32 ? 0xFFFFFFFFul : (1ul << image->depth) - 1;
+    format_ = PixelFormat{image->red_mask, image->green_mask, image->blue_mask,
+                          depthBits & ~(image->red_mask | image->green_mask | image->blue_mask)};
+    direct_ = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+              image->green_mask == 0xFF00 && image->blue_mask == 0xFF && format_.opaque == 0 &&
+              (image->byte_order == LSBFirst) == ClientIsLittleEndian();
+}
+
+HostImage::~HostImage() {
+    if (!image_)
+        return;
+    if (shared_) {
+        XErrorTrap trap(display_);
+        XShmDetach(display_, &segment_);
+        trap.Failed();
+        shmdt(segment_.shmaddr);
+        image_->data = nullptr;
+    }
+    XDestroyImage(image_);
+}
+
+void HostImage::WriteRow(int x, int y, const uint32_t* rgb, int count) {
+    if (direct_) {
+        auto* row = reinterpret_cast<uint32_t*>(image_->data + y * image_->bytes_per_line) + x;
+        std::memcpy(row, rgb, static_cast<size_t>(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) XPutPixel(image_, x + i, y, format_.Pack(rgb[i]));
+}
+
+void HostImage::Put(Drawable target, GC gc, const PixelBox& box) {
+    unsigned w = static_cast<unsigned>(box.right - box.left);
+    unsigned h = static_cast<unsigned>(box.bottom - box.top);
+    if (shared_)
+        XShmPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h,
+                     False);
+    else
+        XPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h);
+}
+
+std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height) {
+    XErrorTrap trap(display);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (trap.Failed() || !image) {
+        if (image)
+            XDestroyImage(image);
+        return std::nullopt;
+    }
+    PixelFormat format{image->red_mask, image->green_mask, image->blue_mask};
+    Picture picture{width, height, std::vector<uint32_t>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.pixels[static_cast<std::size_t>(y) * width + x] =
+                format.Unpack(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+}  // namespace w16::display

@@ -1,0 +1,80 @@
+// The picture the hosted driver puts into the host's window: an XImage of the window's
+// size in its visual's pixel format, in shared memory (MIT-SHM) where the X server offers
+// it and in the client's memory otherwise, and the conversion from the screen's pixels.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "display/driver.h"
+#include "display/x11host/area_scale.h"
+
+namespace w16::display {
+
+// Runs X requests with X protocol errors caught rather than ending the process: Xlib's
+// own handler exits on any. Errors about the host's window are expected once it is gone.
+class XErrorTrap {
+  public:
+    explicit XErrorTrap(::Display* display);
+    // Whether an error came since the trap was made or last asked (waits for the server).
+    bool Failed();
+
+  private:
+    ::Display* display_;
+};
+
+// Installs the handler that XErrorTrap reads, for the whole process.
+void CatchX11Errors();
+
+// A TrueColor or DirectColor visual's pixel layout.
+struct PixelFormat {
+    unsigned long red = 0, green = 0, blue = 0;  // the channel masks
+    // The depth's bits that are no colour: alpha in a 32-bit visual, set opaque, or a
+    // compositing manager would show the saver as not there at all.
+    unsigned long opaque = 0;
+
+    unsigned long Pack(uint32_t rgb) const;      // 0x00RRGGBB to a pixel
+    uint32_t Unpack(unsigned long pixel) const;  // and back
+};
+
+class HostImage {
+  public:
+    // Null when the X server cannot make an image of that size and depth.
+    static std::unique_ptr<HostImage> Create(::Display* display, Visual* visual, int depth,
+                                             int width, int height);
+    ~HostImage();
+    HostImage(const HostImage&) = delete;
+    HostImage& operator=(const HostImage&) = delete;
+
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
+    bool shared() const { return shared_; }
+
+    // Writes `count` pixels (0x00RRGGBB) at (x, y) of the image.
+    void WriteRow(int x, int y, const uint32_t* rgb, int count);
+    // Sends the box of the image to the same place of the drawable.
+    void Put(Drawable target, GC gc, const PixelBox& box);
+
+  private:
+    explicit HostImage(::Display* display) : display_(display) {}
+    bool AttachShared(Visual* visual, int depth, unsigned width, unsigned height);
+    void Adopt(XImage* image, bool shared);
+
+    ::Display* display_;
+    XImage* image_ = nullptr;
+    bool shared_ = false;
+    XShmSegmentInfo segment_{};
+    PixelFormat format_;
+    bool direct_ = false;  // 32-bit pixels laid out as 0x00RRGGBB in the client's byte order
+};
+
+// The window's pixels as the screen's, nullopt where the server gives none (a window not
+// viewable).
+std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height);
+
+}  // namespace w16::display

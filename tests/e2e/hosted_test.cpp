@@ -1,0 +1,415 @@
+// The real `grallix` run by the hosts of the Linux desktop under Xvfb: XScreenSaver's daemon
+// runs it as a hack, xsecurelock as its saver, a settings preview in a small window of
+// someone else's. It draws only into the window it is given (scaled down in a preview),
+// shows no window of its own, never prompts for a password (the host locks), ends on
+// SIGTERM with 143, and refuses a window id that names no window.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "display/display.h"
+#include "display/screen.h"
+#include "support/test_system.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kDesktop = 0x336699;    // the root window, where nothing may draw
+constexpr uint32_t kHostPaint = 0x804020;  // what the host's window shows before the run
+constexpr uid_t kNobody = 65534;           // XScreenSaver runs no hack as root
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The box of a picture that holds every pixel matching, and how many match.
+struct Found {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    std::size_t count = 0;
+    int width() const { return count ? right - left : 0; }
+    int height() const { return count ? bottom - top : 0; }
+};
+
+Found Find(const w16::display::Picture& shot, int x, int y, int width, int height,
+           const std::function<bool(uint32_t)>& matches) {
+    Found found;
+    for (int row = y; row < std::min(y + height, shot.height); ++row) {
+        for (int col = x; col < std::min(x + width, shot.width); ++col) {
+            if (!matches(shot.pixels[static_cast<std::size_t>(row) * shot.width + col]))
+                continue;
+            ++found.count;
+            found.left = std::min(found.left, col);
+            found.top = std::min(found.top, row);
+            found.right = std::max(found.right, col + 1);
+            found.bottom = std::max(found.bottom, row + 1);
+        }
+    }
+    return found;
+}
+
+// The animal: whatever is neither the cleared black, nor what the host's window showed,
+// nor the desktop. The scaled-down edges blend with the background, so only clear
+// colours count.
+bool Animal(uint32_t pixel) {
+    auto far = [pixel](uint32_t other) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int(pixel >> shift & 0xFF) - int(other >> shift & 0xFF));
+        return d > 60;
+    };
+    return far(0) && far(kHostPaint) && far(kDesktop);
+}
+
+class HostedRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
+        ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
+        if (!xvfb_.running() && w16test::Xvfb::MayBeMissing())
+            GTEST_SKIP() << "Xvfb cannot start here";
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
+        setenv("DISPLAY", xvfb_.display().c_str(), 1);
+        x_ = std::make_unique<w16test::XClient>();
+        ASSERT_TRUE(x_->connected());
+        x_->PaintDesktop(kDesktop);
+        WriteSettings(true);
+    }
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Password protection on: a prompt in a hosted run would show at the first input.
+    void WriteSettings(bool clear) {
+        std::ofstream(windir_.File("control.ini"))
+            << "[Screen Saver.Grallix]\nClear=" << clear << "\nPWProtected=1\n";
+    }
+
+    // Starts a program with the platform's files in this test's directory and its stderr
+    // in a file; `as` another user, when given.
+    pid_t Start(const std::vector<std::string>& argv,
+                const std::vector<std::pair<std::string, std::string>>& environment = {},
+                std::optional<uid_t> as = std::nullopt) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("WINDIR", windir_.path().c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
+            setenv("W16_TRACE", windir_.File("trace").c_str(), 1);
+            unsetenv("W16_DRIVER");
+            unsetenv("W16_DEBUG");
+            unsetenv("XSCREENSAVER_WINDOW");
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            int err = open(windir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+            dup2(err, 2);
+            if (as && (setgid(*as) != 0 || setuid(*as) != 0))
+                _exit(126);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        if (pid > 0)
+            started_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status once the program has ended within `limit` (128 + n for signal n).
+    std::optional<int> Exit(pid_t pid, std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                started_.erase(std::find(started_.begin(), started_.end(), pid));
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return std::nullopt;
+    }
+
+    // The grallix processes running with this test's settings, whoever started them.
+    std::vector<pid_t> Savers() {
+        std::vector<pid_t> savers;
+        DIR* proc = opendir("/proc");
+        if (!proc)
+            return savers;
+        std::string mine = "WINDIR=" + windir_.path();
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = std::atoi(entry->d_name);
+            std::string base = "/proc/" + std::string(entry->d_name);
+            char exe[4096];
+            ssize_t n = pid > 0 ? readlink((base + "/exe").c_str(), exe, sizeof exe - 1) : -1;
+            if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)) != binary_)
+                continue;
+            std::string environ = ReadFile(base + "/environ");
+            std::replace(environ.begin(), environ.end(), '\0', '\n');
+            if (("\n" + environ).find("\n" + mine + "\n") != std::string::npos)
+                savers.push_back(pid);
+        }
+        closedir(proc);
+        return savers;
+    }
+
+    // What the programs wrote on stderr.
+    std::string Said() { return ReadFile(windir_.File("stderr")); }
+
+    // What the monitor shows; also written into the build directory for people to see.
+    w16::display::Picture Screenshot(const std::string& name) {
+        auto shot = x_->Screenshot();
+        w16::display::Screen screen(shot.width, shot.height, 0);
+        std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
+        w16::display::WritePng(screen, std::string(GRALLIX_BINARY_DIR) + "/tests/" + name);
+        return shot;
+    }
+
+    // The animal in the box of the screen, once it shows there (at most 10 s).
+    Found WaitForTheAnimal(const std::string& shot, int x, int y, int width, int height,
+                           std::size_t enough) {
+        Found found;
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             found.count < enough && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(100ms)) {
+            found = Find(Screenshot(shot), x, y, width, height, Animal);
+        }
+        return found;
+    }
+
+    w16test::Xvfb xvfb_{"1024x768x24"};
+    w16test::TempDir windir_;
+    std::string binary_;
+    std::unique_ptr<w16test::XClient> x_;
+    std::vector<pid_t> started_;
+};
+
+// XScreenSaver's settings preview: `grallix /s --window-id ID` in a small pane.
+TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse) {
+    unsigned long pane = x_->CreateWindow(100, 80, 320, 240, kHostPaint);
+    char id[32];
+    std::snprintf(id, sizeof id, "%#lx", pane);
+    pid_t saver = Start({binary_, "/s", "--window-id", id});
+    Found animal = WaitForTheAnimal("e2e_hosted_preview.png", 100, 80, 320, 240, 800);
+    ASSERT_GE(animal.count, 800u) << "the animal shows in the pane: " << Said();
+    // 200 x 200 frames on a 640 x 480 screen, shown at half size.
+    EXPECT_LE(animal.width(), 105);
+    EXPECT_LE(animal.height(), 105);
+    auto shot = Screenshot("e2e_hosted_preview.png");
+    Found black = Find(shot, 100, 80, 320, 240, [](uint32_t p) { return p == 0; });
+    EXPECT_GT(black.count, 320u * 240 / 2) << "Clear Screen First: the pane is black";
+    Found outside = Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p != kDesktop; });
+    EXPECT_GE(outside.left, 100);
+    EXPECT_GE(outside.top, 80);
+    EXPECT_LE(outside.right, 420);
+    EXPECT_LE(outside.bottom, 320) << "nothing is drawn beyond the pane";
+    EXPECT_EQ(x_->ShownTopLevels(), std::vector<unsigned long>{pane}) << "no window of its own";
+
+    // The host makes the pane larger and wider: the picture follows, whole and in its own
+    // shape, black beside it.
+    x_->ResizeWindow(pane, 480, 300);
+    std::this_thread::sleep_for(1500ms);
+    shot = Screenshot("e2e_hosted_preview_resized.png");
+    Found painted = Find(shot, 100, 80, 480, 300, [](uint32_t p) { return p != kHostPaint; });
+    EXPECT_EQ(painted.count, 480u * 300) << "the saver paints the whole pane";
+    animal = Find(shot, 100, 80, 480, 300, Animal);
+    EXPECT_GE(animal.left, 100 + 40) << "the view is 400 x 300, centred";
+    EXPECT_LE(animal.right, 100 + 440);
+    EXPECT_LE(animal.width(), 130);
+    EXPECT_LE(animal.height(), 130);
+
+    kill(saver, SIGTERM);
+    EXPECT_EQ(Exit(saver, 3s), 143);
+}
+
+// As the hosts start a saver: the window in XSCREENSAVER_WINDOW, nothing on the command
+// line. The host handles input and locking: a key or the mouse ends nothing and asks for
+// no password.
+TEST_F(HostedRun, AFullSizeHostWindowStartsFromWhatItShowsAndNeverPrompts) {
+    WriteSettings(false);
+    unsigned long window = x_->CreateWindow(0, 0, 800, 600, kHostPaint);
+    pid_t saver = Start({binary_}, {{"XSCREENSAVER_WINDOW", std::to_string(window)}});
+    Found animal = WaitForTheAnimal("e2e_hosted_no_clear.png", 0, 0, 800, 600, 3000);
+    EXPECT_GE(animal.count, 3000u) << "the animal shows at full size";
+    EXPECT_GT(animal.width(), 120);
+    auto shot = Screenshot("e2e_hosted_no_clear.png");
+    Found scene = Find(shot, 0, 0, 800, 600, [](uint32_t p) { return p == kHostPaint; });
+    EXPECT_GT(scene.count, 800u * 600 / 2) << "the scene is what the window showed";
+
+    ASSERT_EQ(std::system("xdotool mousemove 400 300 sleep 0.2 mousemove 500 400 key a"), 0);
+    EXPECT_FALSE(Exit(saver, 1500ms)) << "input is the host's";
+    EXPECT_EQ(ReadFile(windir_.File("trace")).find("dialog"), std::string::npos)
+        << "no password prompt: " << ReadFile(windir_.File("trace"));
+    kill(saver, SIGTERM);
+    EXPECT_EQ(Exit(saver, 3s), 143);
+}
+
+// A compositing host's window has an alpha channel: the saver draws it opaque, or the
+// compositor would show nothing.
+TEST_F(HostedRun, AWindowWithAnAlphaChannelIsDrawnOpaque) {
+    unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint, true);
+    ASSERT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u | kHostPaint) << "a 32-bit window";
+    pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
+    EXPECT_GE(WaitForTheAnimal("e2e_hosted_argb.png", 0, 0, 640, 480, 2000).count, 2000u);
+    EXPECT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u) << "opaque black";
+    kill(saver, SIGTERM);
+    EXPECT_EQ(Exit(saver, 3s), 143);
+}
+
+TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string variable;
+        std::string named;
+    } cases[] = {
+        {{"--window-id", "0x1ffffff0"}, "", "'0x1ffffff0'"},  // a number, but no window
+        {{"-window-id", "0xZZ"}, "", "'0xZZ'"},
+        {{"/s", "-window-id"}, "", "-window-id"},
+        {{}, "banana", "'banana'"},
+        {{"-root"}, "123456789", "'123456789'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{binary_};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (!c.variable.empty())
+            environment.emplace_back("XSCREENSAVER_WINDOW", c.variable);
+        unlink(windir_.File("stderr").c_str());
+        pid_t saver = Start(argv, environment);
+        EXPECT_EQ(Exit(saver, 5s), 2) << c.named;
+        std::string said = ReadFile(windir_.File("stderr"));
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(x_->ShownTopLevels().empty()) << "no full-screen window over the host";
+    }
+}
+
+TEST_F(HostedRun, AHostWindowDestroyedUnderTheRunEndsItWith143) {
+    unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint);
+    pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
+    ASSERT_GE(WaitForTheAnimal("e2e_hosted_lost.png", 0, 0, 640, 480, 2000).count, 2000u);
+    x_->DestroyWindow(window);
+    EXPECT_EQ(Exit(saver, 5s), 143);
+    EXPECT_NE(ReadFile(windir_.File("stderr")).find("is gone"), std::string::npos)
+        << ReadFile(windir_.File("stderr"));
+}
+
+// The daemon, configured as the README says, with a test HOME of its own. It runs no hack
+// as root, so here it runs as nobody.
+TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
+    std::optional<uid_t> as;
+    if (geteuid() == 0) {
+        as = kNobody;
+        ASSERT_EQ(chown(windir_.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(windir_.File("control.ini").c_str(), kNobody, kNobody), 0);
+    }
+    std::ofstream(windir_.File(".xscreensaver"))
+        << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
+        << "splash: False\ntimeout: 0:30:00\n"
+        << "programs: \"Grallix\" " << binary_ << " \\n\n";
+    std::vector<std::pair<std::string, std::string>> home{{"HOME", windir_.path()}};
+    pid_t daemon = Start({"xscreensaver", "-no-splash"}, home, as);
+    ASSERT_GT(daemon, 0);
+    std::optional<int> activated;
+    for (int i = 0; i < 50 && activated != 0; ++i, std::this_thread::sleep_for(100ms))
+        activated = Exit(Start({"xscreensaver-command", "-activate"}, home, as), 5s);
+    ASSERT_EQ(activated, 0) << ReadFile(windir_.File("stderr"));
+
+    Found animal = WaitForTheAnimal("e2e_xscreensaver.png", 0, 0, 1024, 768, 3000);
+    EXPECT_GE(animal.count, 3000u) << "the animal shows in XScreenSaver's window";
+    auto shot = Screenshot("e2e_xscreensaver.png");
+    EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u)
+        << "XScreenSaver's window covers the desktop";
+    EXPECT_EQ(Savers().size(), 1u);
+
+    EXPECT_EQ(Exit(Start({"xscreensaver-command", "-deactivate"}, home, as), 5s), 0);
+    for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Savers().empty()) << "deactivated, the hack ends";
+    kill(daemon, SIGTERM);
+    Exit(daemon, 5s);
+}
+
+// The lock screen with Grallix as its saver: the animal walks under its password prompt.
+TEST_F(HostedRun, XSecureLockShowsTheAnimalUnderItsPrompt) {
+    pid_t locker = Start({"xsecurelock"}, {{"XSECURELOCK_SAVER", binary_}});
+    ASSERT_GT(locker, 0);
+    Found animal = WaitForTheAnimal("e2e_xsecurelock.png", 0, 0, 1024, 768, 3000);
+    EXPECT_GE(animal.count, 3000u) << "the animal shows under the lock";
+    EXPECT_EQ(Savers().size(), 1u);
+
+    // A key brings up the lock's own prompt over the saver, which walks on.
+    ASSERT_EQ(std::system("xdotool key a"), 0);
+    std::this_thread::sleep_for(1500ms);
+    auto shot = Screenshot("e2e_xsecurelock_prompt.png");
+    Found stillThere = Find(shot, 0, 0, 1024, 768, Animal);
+    EXPECT_GE(stillThere.count, 2000u);
+    EXPECT_EQ(Savers().size(), 1u);
+
+    kill(locker, SIGTERM);
+    Exit(locker, 5s);
+    for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Savers().empty()) << "the saver goes with the lock";
+}
+
+// The idle daemons that run a command: `grallix /s` covers the screen on its own, and its
+// own password prompt is the lock. (xss-lock may end itself where no login manager
+// answers, as in a bare test server; the saver it started runs on regardless.)
+TEST_F(HostedRun, XAutoLockAndXssLockStartTheStandaloneSaverWhosePromptIsTheLock) {
+    struct Case {
+        std::vector<std::string> daemon;
+        const char* trigger;
+    } cases[] = {
+        {{"xautolock", "-time", "1", "-locker", binary_ + " /s"}, "xautolock -locknow"},
+        {{"xss-lock", "--", binary_, "/s"}, "xset s 600 0 && xset s activate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.daemon[0]);
+        unlink(windir_.File("trace").c_str());
+        pid_t daemon = Start(c.daemon);
+        ASSERT_GT(daemon, 0);
+        for (int i = 0; i < 20 && Savers().empty(); ++i) {
+            std::system((std::string(c.trigger) + " 2>/dev/null").c_str());
+            std::this_thread::sleep_for(500ms);
+        }
+        ASSERT_EQ(Savers().size(), 1u) << Said();
+        ASSERT_NE(x_->FindWindow("SCRNSAVE : Grallix", 10s), 0u);
+        EXPECT_GE(WaitForTheAnimal("e2e_" + c.daemon[0] + ".png", 0, 0, 1024, 768, 3000).count,
+                  3000u);
+        auto shot = Screenshot("e2e_" + c.daemon[0] + ".png");
+        EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u);
+
+        ASSERT_EQ(std::system("xdotool key a"), 0);
+        std::this_thread::sleep_for(1500ms);
+        Screenshot("e2e_" + c.daemon[0] + "_prompt.png");
+        EXPECT_NE(ReadFile(windir_.File("trace")).find("dialog created"), std::string::npos)
+            << "the password prompt";
+        EXPECT_EQ(Savers().size(), 1u) << "no password typed, the saver runs on";
+        for (pid_t saver : Savers()) kill(saver, SIGTERM);
+        for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(Savers().empty());
+        kill(daemon, SIGTERM);
+        Exit(daemon, 5s);
+    }
+}
+
+}  // namespace
