@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "user/user.h"
 
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"move 10 20; click", "m(10,20) b+L b-L"}, GoodCase{"move -5 32767", "m(-5,32767)"},
         GoodCase{"rclick; mclick", "b+R b-R b+M b-M"},
         GoodCase{"snapshot out/a b.png", "sout/a b.png"},
-        GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}));
+        GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}),
+    w16test::NameFrom<&GoodCase::script>());
 
 struct TypeCase {
     const char* text;
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "+BE -BE -10"},
                     TypeCase{"[]{}\\|`~:",
                              "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
-                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}));
+                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}),
+    w16test::NameFrom<&TypeCase::text>());
 
 struct BadCase {
     const char* script;
@@ -164,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"move 10 20 30", "step 1", "two coordinates"},
         BadCase{"move -5 40000", "step 1", "two coordinates"},
         BadCase{"move x y", "step 1", "two coordinates"},
-        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}));
+        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}),
+    w16test::NameFrom<&BadCase::script>());
 
 TEST(InputScript, ReadsAScriptFromAFile) {
     w16test::TempDir dir;
