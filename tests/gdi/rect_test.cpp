@@ -62,7 +62,7 @@ TEST(RectTest, PointsMovesAndTests) {
     EXPECT_FALSE(UnionRect(nullptr, &r, &r));
 }
 
-TEST(GoldenTest, NamesTheFirstDifferenceAndWritesBothPictures) {
+TEST(GoldenTest, NamesTheFirstDifferenceAndWritesThePicturesOfIt) {
     Picture a{3, 2, {1, 2, 3, 4, 5, 6}}, b = a;
     EXPECT_TRUE(PicturesMatch(a, b, "golden_same"));
     b.pixels[4] = 0x123456;
@@ -75,6 +75,10 @@ TEST(GoldenTest, NamesTheFirstDifferenceAndWritesBothPictures) {
     base.resize(base.size() - 4);
     EXPECT_TRUE(w16::display::ReadPng(base + ".actual.png").has_value());
     EXPECT_TRUE(w16::display::ReadPng(base + ".expected.png").has_value());
+    auto difference = w16::display::ReadPng(base + ".difference.png");
+    ASSERT_TRUE(difference.has_value());
+    EXPECT_EQ(difference->pixels[4] & 0xFFFFFF, 0xFF0000u) << "the differing pixel is red";
+    EXPECT_EQ(difference->pixels[0] & 0xFFFFFF, 0xC0C0C0u) << "a shared one is faded";
     EXPECT_FALSE(PicturesMatch(a, Picture{2, 3, a.pixels}, "golden_size"));
 }
 

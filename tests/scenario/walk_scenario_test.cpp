@@ -158,15 +158,14 @@ class WalkAfterDialogTest : public testing::TestWithParam<DialogCase> {};
 TEST_P(WalkAfterDialogTest, LeavesOnlyTheSceneAndTheAnimal) {
     const DialogCase& c = GetParam();
     const std::string settings = std::string("[Screen Saver.Grallix]\r\nClear=") + c.clear + "\r\n";
-    const std::string dir = GRALLIX_BINARY_DIR;
     const int msWalk = 300 + 300 + c.msInput + 3000;
 
     // No password stored: any typed entry is a wrong one.
     Picture shown = WalkWith(settings + "PWProtected=1\r\n",
                              "wait 300; key Space; wait 300; " + c.input + "; wait 3000",
-                             dir + "/walk_after_" + c.name + ".png");
+                             w16test::PicturePath(std::string("walk_after_") + c.name));
     Picture undisturbed = WalkWith(settings, "wait " + std::to_string(msWalk),
-                                   dir + "/walk_undisturbed_" + c.name + ".png");
+                                   w16test::PicturePath(std::string("walk_undisturbed_") + c.name));
     ASSERT_EQ(shown.width, 640);
 
     const Picture scene = std::string(c.clear) == "1"
@@ -198,12 +197,12 @@ TEST(WalkScenarioTest, PicturesOfTheWalk) {
     scenario.desktop = windir.File("desktop.png");
     WritePicture(MakeDesktop(640, 480), scenario.desktop);
     scenario.controlIni = "[Screen Saver.Grallix]\r\nClear=0\r\n";
-    const std::string dir = GRALLIX_BINARY_DIR;
-    scenario.input = "wait 2000; snapshot " + dir + "/walk_2s.png; wait 3000; snapshot " + dir +
-                     "/walk_5s.png; wait 25000; snapshot " + dir + "/walk_30s.png";
+    using w16test::PicturePath;
+    scenario.input = "wait 2000; snapshot " + PicturePath("walk_2s") + "; wait 3000; snapshot " +
+                     PicturePath("walk_5s") + "; wait 25000; snapshot " + PicturePath("walk_30s");
     Outcome outcome = RunScenario(scenario, windir);
     EXPECT_EQ(outcome.exitCode, kScriptUsedUp);
-    EXPECT_EQ(Snapshot(dir + "/walk_30s.png").width, 640);
+    EXPECT_EQ(Snapshot(w16test::PicturePath("walk_30s")).width, 640);
 }
 
 }  // namespace

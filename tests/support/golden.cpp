@@ -1,13 +1,77 @@
 // Comparing pictures in tests, and writing them as PNG files for people.
 #include "golden.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "display/display.h"
 #include "display/screen.h"
 
 namespace w16test {
+namespace {
+
+// The bitmap fonts the golden pictures are drawn with: "MS Sans Serif" and "System", from
+// fonts-wine 8.0 in Debian 12, in the first directory the font mapper reads.
+constexpr const char* kPinnedFontDirectory = "/usr/share/wine/fonts";
+constexpr const char* kPinnedFonts[] = {"sserife.fon", "vgasys.fon"};
+// The mapper's other bitmap font directory, which must hold no fonts of its own.
+constexpr const char* kOtherFontDirectory = "/usr/local/share/wine/fonts";
+
+// Empty when text is drawn with the pinned fonts only; otherwise what is wrong.
+std::string PinnedFontsProblem() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* font : kPinnedFonts) {
+        fs::path path = fs::path(kPinnedFontDirectory) / font;
+        if (!fs::is_regular_file(path, error)) {
+            return "golden pictures are drawn with Debian's fonts-wine, and " + path.string() +
+                   " is missing (scripts/deps installs fonts-wine)";
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(kOtherFontDirectory, error)) {
+        std::string extension = entry.path().extension().string();
+        if (extension == ".fon" || extension == ".FON" || extension == ".fnt" ||
+            extension == ".FNT") {
+            return "golden pictures are drawn with fonts-wine only, but " + entry.path().string() +
+                   " could stand in for one of its fonts";
+        }
+    }
+    return {};
+}
+
+// What both pictures share, faded towards white, and every pixel where they differ (or
+// that only one of them has) in red, over the larger of the two sizes.
+Picture DifferencePicture(const Picture& actual, const Picture& expected) {
+    Picture difference;
+    difference.width = std::max(actual.width, expected.width);
+    difference.height = std::max(actual.height, expected.height);
+    difference.pixels.resize(static_cast<size_t>(difference.width) * difference.height);
+    auto at = [](const Picture& p, int x, int y) -> std::optional<uint32_t> {
+        if (x >= p.width || y >= p.height)
+            return std::nullopt;
+        return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF;
+    };
+    for (int y = 0; y < difference.height; ++y) {
+        for (int x = 0; x < difference.width; ++x) {
+            auto a = at(actual, x, y), e = at(expected, x, y);
+            uint32_t shown = 0xFF0000;
+            if (a && e && *a == *e) {
+                shown = 0;
+                for (int shift : {0, 8, 16}) {
+                    uint32_t channel = (*a >> shift) & 0xFF;
+                    shown |= (0xFF - (0xFF - channel) / 4) << shift;
+                }
+            }
+            difference.pixels[static_cast<size_t>(y) * difference.width + x] = shown;
+        }
+    }
+    return difference;
+}
+
+}  // namespace
 
 Picture CaptureScreen(const w16::display::Screen& screen, const RECT& area) {
     Picture picture;
@@ -48,8 +112,9 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
         base.resize(base.size() - 4);
         WritePicture(actual, base + ".actual.png");
         WritePicture(expected, base + ".expected.png");
-        return testing::AssertionFailure()
-               << name << ": " << what << " (pictures: " << base << ".{actual,expected}.png)";
+        WritePicture(DifferencePicture(actual, expected), base + ".difference.png");
+        return testing::AssertionFailure() << name << ": " << what << " (pictures: " << base
+                                           << ".{actual,expected,difference}.png)";
     };
     if (actual.width != expected.width || actual.height != expected.height ||
         actual.pixels.size() != expected.pixels.size()) {
@@ -72,6 +137,8 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
 
 testing::AssertionResult MatchesGolden(const Picture& actual, const std::string& goldenFile) {
     std::filesystem::path path = std::filesystem::path(GRALLIX_SOURCE_DIR) / goldenFile;
+    if (std::string problem = PinnedFontsProblem(); !problem.empty())
+        return testing::AssertionFailure() << goldenFile << ": " << problem;
     const char* update = std::getenv("W16_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::error_code ignored;
@@ -87,6 +154,14 @@ testing::AssertionResult MatchesGolden(const Picture& actual, const std::string&
                << "cannot read " << path << " (W16_UPDATE_GOLDEN=1 writes it)";
     }
     return PicturesMatch(actual, *expected, path.stem().string());
+}
+
+testing::AssertionResult SnapshotMatchesGolden(const std::string& snapshot,
+                                               const std::string& goldenFile) {
+    auto picture = w16::display::ReadPng(snapshot);
+    if (!picture)
+        return testing::AssertionFailure() << "the run wrote no picture " << snapshot;
+    return MatchesGolden(*picture, goldenFile);
 }
 
 }  // namespace w16test

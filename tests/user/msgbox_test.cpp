@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/golden.h"
 #include "user/dialog_rig.h"
 #include "windows.h"
 
@@ -48,7 +49,7 @@ const char kText[] =
 
 TEST(MessageBoxTest, SizedToItsTextCentredAndTraced) {
     seen = Seen{};
-    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/message_box.png";
+    std::string snapshot = PicturePath("message_box");
     DialogRig rig(DialogLayout{}, "snapshot " + snapshot + "; key Enter");
     SetWindowsHook(WH_MSGFILTER, InspectBox);
     EXPECT_EQ(MessageBox(0, kText, "Change Password", MB_OK | MB_ICONHAND), IDOK);
@@ -64,6 +65,7 @@ TEST(MessageBoxTest, SizedToItsTextCentredAndTraced) {
               std::string::npos)
         << trace;
     EXPECT_TRUE(rig.system().LiveObjects().empty());
+    EXPECT_TRUE(SnapshotMatchesGolden(snapshot, "tests/user/golden/message_box.png"));
 }
 
 TEST(MessageBoxTest, ButtonsAndKeys) {
