@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     w16test::NameFrom<&GoodCase::script>());
 
 struct TypeCase {
+    const char* name;
     const char* text;
     const char* events;
 };
@@ -117,19 +118,21 @@ TEST_P(TypeStep, PressesTheKeysOfTheUsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, TypeStep,
-    testing::Values(TypeCase{"ab", "+41 -41 +42 -42"}, TypeCase{"aB", "+41 -41 +10 +42 -42 -10"},
-                    TypeCase{"1!", "+31 -31 +10 +31 -31 -10"},
-                    TypeCase{"a b", "+41 -41 +20 -20 +42 -42"},
-                    TypeCase{"@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
-                    TypeCase{"-_=+", "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
-                    TypeCase{"\"'", "+10 +DE -DE -10 +DE -DE"},
-                    TypeCase{"?/.,<>",
+    testing::Values(TypeCase{"Letters", "ab", "+41 -41 +42 -42"},
+                    TypeCase{"Capital", "aB", "+41 -41 +10 +42 -42 -10"},
+                    TypeCase{"DigitAndShiftedDigit", "1!", "+31 -31 +10 +31 -31 -10"},
+                    TypeCase{"Blank", "a b", "+41 -41 +20 -20 +42 -42"},
+                    TypeCase{"ShiftedDigits", "@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
+                    TypeCase{"MinusAndEquals", "-_=+",
+                             "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
+                    TypeCase{"Quotes", "\"'", "+10 +DE -DE -10 +DE -DE"},
+                    TypeCase{"SlashAndPunctuation", "?/.,<>",
                              "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
                              "+BE -BE -10"},
-                    TypeCase{"[]{}\\|`~:",
+                    TypeCase{"BracketsAndTheRest", "[]{}\\|`~:",
                              "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
                              "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}),
-    w16test::NameFrom<&TypeCase::text>());
+    w16test::NameFrom<&TypeCase::name>());
 
 struct BadCase {
     const char* script;

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"[%-5d]", 42, "[42   ]"}, FormatCase{"[%05d]", -42, "[-0042]"},
                       FormatCase{"[%.3u]", 7, "[007]"}, FormatCase{"[%3c]", 'A', "[  A]"},
                       FormatCase{"100%% %u", 5, "100% 5"}, FormatCase{"%q", 0, "q"}),
-    w16test::NameFrom<&FormatCase::format>());
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return w16test::CaseName(std::string(info.param.format) + " gives " + info.param.expected,
+                                 info.index);
+    });
 
 TEST(Wsprintf, TextsWithWidthAndPrecision) {
     char buffer[64];
