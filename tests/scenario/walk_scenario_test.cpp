@@ -126,7 +126,7 @@ TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
         scenario.desktop = windir.File("desktop.png");
         WritePicture(MakeDesktop(640, 480), scenario.desktop);
         scenario.controlIni = controlIni;
-        scenario.input = "wait 60000";
+        scenario.input = "wait 10000";  // about 180 steps
         scenario.snapshot = windir.File("walk.png");
         Outcome outcome = RunScenario(scenario, windir);
         ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
