@@ -1,4 +1,7 @@
 // The rectangle helpers, as a table of cases, and the golden-picture comparison.
+#include <fstream>
+
+#include "gdi/font_engine.h"
 #include "gdi_fixture.h"
 #include "support/golden.h"
 
@@ -80,6 +83,19 @@ TEST(GoldenTest, NamesTheFirstDifferenceAndWritesThePicturesOfIt) {
     EXPECT_EQ(difference->pixels[4] & 0xFFFFFF, 0xFF0000u) << "the differing pixel is red";
     EXPECT_EQ(difference->pixels[0] & 0xFFFFFF, 0xC0C0C0u) << "a shared one is faded";
     EXPECT_FALSE(PicturesMatch(a, Picture{2, 3, a.pixels}, "golden_size"));
+}
+
+// Golden pictures need the pinned fonts where the font mapper looks first, and no other
+// bitmap fonts where it looks next.
+TEST(GoldenTest, PinnedFontsAreWhereTheMapperLooksAndAlone) {
+    EXPECT_EQ(PinnedFontsProblem(w16::gdi::FontSources{}.bitmapDirectories), "");
+    TempDir empty, other;
+    std::string missing = PinnedFontsProblem({empty.path()});
+    EXPECT_NE(missing.find(empty.File("sserife.fon") + " is missing"), std::string::npos)
+        << missing;
+    std::ofstream(other.File("extra.FON")) << "x";
+    std::string extra = PinnedFontsProblem({"/usr/share/wine/fonts", other.path()});
+    EXPECT_NE(extra.find(other.File("extra.FON")), std::string::npos) << extra;
 }
 
 }  // namespace

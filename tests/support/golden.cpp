@@ -2,6 +2,7 @@
 #include "golden.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,38 +10,14 @@
 
 #include "display/display.h"
 #include "display/screen.h"
+#include "gdi/font_engine.h"
 
 namespace w16test {
 namespace {
 
 // The bitmap fonts the golden pictures are drawn with: "MS Sans Serif" and "System", from
-// fonts-wine 8.0 in Debian 12, in the first directory the font mapper reads.
-constexpr const char* kPinnedFontDirectory = "/usr/share/wine/fonts";
+// fonts-wine 8.0 in Debian 12.
 constexpr const char* kPinnedFonts[] = {"sserife.fon", "vgasys.fon"};
-// The mapper's other bitmap font directory, which must hold no fonts of its own.
-constexpr const char* kOtherFontDirectory = "/usr/local/share/wine/fonts";
-
-// Empty when text is drawn with the pinned fonts only; otherwise what is wrong.
-std::string PinnedFontsProblem() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (const char* font : kPinnedFonts) {
-        fs::path path = fs::path(kPinnedFontDirectory) / font;
-        if (!fs::is_regular_file(path, error)) {
-            return "golden pictures are drawn with Debian's fonts-wine, and " + path.string() +
-                   " is missing (scripts/deps installs fonts-wine)";
-        }
-    }
-    for (const auto& entry : fs::directory_iterator(kOtherFontDirectory, error)) {
-        std::string extension = entry.path().extension().string();
-        if (extension == ".fon" || extension == ".FON" || extension == ".fnt" ||
-            extension == ".FNT") {
-            return "golden pictures are drawn with fonts-wine only, but " + entry.path().string() +
-                   " could stand in for one of its fonts";
-        }
-    }
-    return {};
-}
 
 // What both pictures share, faded towards white, and every pixel where they differ (or
 // that only one of them has) in red, over the larger of the two sizes.
@@ -72,6 +49,30 @@ Picture DifferencePicture(const Picture& actual, const Picture& expected) {
 }
 
 }  // namespace
+
+std::string PinnedFontsProblem(const std::vector<std::string>& directories) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* font : kPinnedFonts) {
+        fs::path path = fs::path(directories.empty() ? "" : directories.front()) / font;
+        if (!fs::is_regular_file(path, error)) {
+            return "golden pictures are drawn with Debian's fonts-wine, and " + path.string() +
+                   " is missing (scripts/deps installs fonts-wine)";
+        }
+    }
+    for (std::size_t i = 1; i < directories.size(); ++i) {
+        for (const auto& entry : fs::directory_iterator(directories[i], error)) {
+            std::string extension = entry.path().extension().string();
+            for (char& c : extension)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension == ".fon" || extension == ".fnt") {
+                return "golden pictures are drawn with fonts-wine only, but " +
+                       entry.path().string() + " could stand in for one of its fonts";
+            }
+        }
+    }
+    return {};
+}
 
 Picture CaptureScreen(const w16::display::Screen& screen, const RECT& area) {
     Picture picture;
@@ -137,7 +138,8 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
 
 testing::AssertionResult MatchesGolden(const Picture& actual, const std::string& goldenFile) {
     std::filesystem::path path = std::filesystem::path(GRALLIX_SOURCE_DIR) / goldenFile;
-    if (std::string problem = PinnedFontsProblem(); !problem.empty())
+    if (std::string problem = PinnedFontsProblem(w16::gdi::FontSources{}.bitmapDirectories);
+        !problem.empty())
         return testing::AssertionFailure() << goldenFile << ": " << problem;
     const char* update = std::getenv("W16_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {

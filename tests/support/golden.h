@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/driver.h"
 #include "wintypes.h"
@@ -44,6 +45,11 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
 // bitmap fonts where the platform also looks, the comparison fails saying so rather than
 // comparing a picture drawn with other fonts.
 testing::AssertionResult MatchesGolden(const Picture& actual, const std::string& goldenFile);
+
+// What keeps text in golden pictures from being drawn with the pinned fonts alone, given
+// the font mapper's bitmap font directories: the first must hold the pinned fonts, the
+// others no bitmap fonts at all. Empty when nothing does.
+std::string PinnedFontsProblem(const std::vector<std::string>& directories);
 // The same for a PNG a run wrote (a snapshot step of an input script).
 testing::AssertionResult SnapshotMatchesGolden(const std::string& snapshot,
                                                const std::string& goldenFile);
