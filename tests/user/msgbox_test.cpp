@@ -88,4 +88,40 @@ TEST(MessageBoxTest, ButtonsAndKeys) {
     }
 }
 
+// The buttons and icons of each kind of box, and the default button's frame, as a person
+// sees them.
+struct LookCase {
+    const char* name;
+    UINT style;
+    int result;  // the default button's, which Enter chooses
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MessageBoxLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(MessageBoxLookTest, LooksAsItsGoldenPicture) {
+    const LookCase& c = GetParam();
+    std::string snapshot = PicturePath(std::string("message_box_") + c.name);
+    DialogRig rig(DialogLayout{}, "snapshot " + snapshot + "; key Enter");
+    EXPECT_EQ(
+        MessageBox(0, "Do you want to keep the changes to the screen saver?", "Grallix", c.style),
+        c.result);
+    EXPECT_TRUE(SnapshotMatchesGolden(
+        snapshot, std::string("tests/user/golden/message_box_") + c.name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageBoxLookTest,
+    testing::Values(LookCase{"ok_cancel_exclamation", MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},
+                    LookCase{"yes_no_cancel_question",
+                             MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+                    LookCase{"abort_retry_ignore_asterisk",
+                             MB_ABORTRETRYIGNORE | MB_ICONASTERISK | MB_DEFBUTTON3, IDIGNORE},
+                    LookCase{"yes_no", MB_YESNO, IDYES},
+                    LookCase{"retry_cancel_hand", MB_RETRYCANCEL | MB_ICONHAND, IDRETRY}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
