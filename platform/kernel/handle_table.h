@@ -16,14 +16,14 @@
 namespace w16 {
 
 enum class HandleKind : WORD {
-    Global = 1,    // global memory blocks (HGLOBAL, and resources loaded into them)
-    Module = 2,    // modules and instances (HMODULE, HINSTANCE)
-    Resource = 3,  // resources found in a module (HRSRC)
-    Gdi = 4,       // GDI objects: pens, brushes, fonts, bitmaps, palettes, regions
-    Dc = 5,        // device contexts
-    Window = 6,    // windows (HWND)
-    Menu = 7,      // menus (HMENU)
-    Icon = 8,      // icons and cursors (HICON, HCURSOR)
+    Global = 1,      // global memory blocks (HGLOBAL, and resources loaded into them)
+    Module = 2,      // modules and instances (HMODULE, HINSTANCE)
+    Resource = 3,    // resources found in a module (HRSRC)
+    Gdi = 4,         // GDI objects: pens, brushes, fonts, bitmaps, palettes, regions
+    Dc = 5,          // device contexts
+    Window = 6,      // windows (HWND)
+    Menu = 7,        // menus (HMENU)
+    Icon = 8,        // icons and cursors (HICON, HCURSOR)
 };
 
 template <class T>
