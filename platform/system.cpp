@@ -50,8 +50,6 @@ System& System::Current() {
     return *current;
 }
 
-bool System::Exists() { return current != nullptr; }
-
 std::vector<std::string> System::LiveObjects() const {
     std::vector<std::string> lines;
     user_->ReportLive(lines);

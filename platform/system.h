@@ -39,9 +39,8 @@ public:
     System& operator=(const System&) = delete;
 
     // The current System. Calling a Windows API function with none is a programming
-    // error; Exists() tells.
+    // error.
     static System& Current();
-    static bool Exists();
 
     const Settings& settings() const { return settings_; }
     kernel::Kernel& kernel() { return *kernel_; }

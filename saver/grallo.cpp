@@ -2,26 +2,11 @@
 #include "saver/grallo.h"
 
 #include "saver/cc.h"
+#include "saver/random.h"
 #include "shell/globals.h"
 #include "sprite/dib.h"
 
 #define STEP 6  // pixels an animal moves in one step, sideways and up or down
-
-static DWORD dwRandState = 1;
-
-// The walk's own generator, the linear congruential one of the 16-bit C runtime, so that
-// one seed gives the same walk on every host. File-local, so the host's C library keeps
-// its own. The names are parenthesised so that a build may stand a function-like macro in
-// for the generator, as the fixed-generator test build does.
-static void(srand)(WORD wSeed) {
-    dwRandState = wSeed;
-}
-
-// 0..32767: bits 16..30 of the new state.
-static int(rand)(void) {
-    dwRandState = dwRandState * 214013UL + 2531011UL;
-    return (int)((dwRandState >> 16) & 0x7FFF);
-}
 
 // Frame to show for each pose, on an even step and on an odd one. Frame 2 is never shown.
 static const int16_t aFrameOfPose[8][2] = {
@@ -43,14 +28,14 @@ static HCELL GetAnimalCell(LPSAVERSTATE lpState, int nFrame) {
 void InitializeAnimals(LPANIMAL lpAnimal, int16_t cxScreen, int16_t cyScreen) {
     int nRandom;
 
-    lpAnimal->nPose = (int16_t)(rand() % 8);
-    lpAnimal->nDirection = (int16_t)(rand() % 2);
-    lpAnimal->nVerticalDirection = (int16_t)(rand() % 2);
+    lpAnimal->nPose = (int16_t)(NextRandom() % 8);
+    lpAnimal->nDirection = (int16_t)(NextRandom() % 2);
+    lpAnimal->nVerticalDirection = (int16_t)(NextRandom() % 2);
     // The numbers are drawn even for an empty screen, so that the walk's sequence keeps
     // its place; the animal then starts at 0.
-    nRandom = rand();
+    nRandom = NextRandom();
     lpAnimal->x = (int16_t)(cxScreen > 0 ? nRandom % cxScreen : 0);
-    nRandom = rand();
+    nRandom = NextRandom();
     lpAnimal->y = (int16_t)(cyScreen > 0 ? nRandom % cyScreen : 0);
     lpAnimal->nStep = 0;
     lpAnimal->hsBackground = 0;
@@ -85,7 +70,7 @@ void ValidatePosition(LPANIMAL lpAnimal, DWORD sizeCell, DWORD sizeScreen) {
 
 void MoveRandom(LPANIMAL lpAnimal) {
     lpAnimal->x = (int16_t)(lpAnimal->x + (lpAnimal->nDirection ? STEP : -STEP));
-    if (!(lpAnimal->nStep & 1) && rand() % 15 == 1) {
+    if (!(lpAnimal->nStep & 1) && NextRandom() % 15 == 1) {
         lpAnimal->y = (int16_t)(lpAnimal->y + (lpAnimal->nVerticalDirection == 1 ? -STEP : STEP));
     }
 }
@@ -126,7 +111,7 @@ void InitScreenSaver(HINSTANCE hInstance, HWND hWnd, BOOL fConfigure) {
     if (fConfigure)
         return;
 
-    srand(LOWORD(GetTickCount()));
+    SeedRandom(LOWORD(GetTickCount()));
     hState = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SAVERSTATE));
     if (!hState)
         return;
@@ -170,11 +155,11 @@ void ExitScreenSaver(HINSTANCE hInstance, HWND hWnd, BOOL fConfigure) {
 static void TurnRandom(LPANIMAL lpAnimal) {
     BOOL fOdd = lpAnimal->nStep & 1;
 
-    if (fOdd && rand() % 5 == 1)
-        lpAnimal->nPose = (int16_t)(rand() % 8);
-    if (rand() % 40 == 1)
+    if (fOdd && NextRandom() % 5 == 1)
+        lpAnimal->nPose = (int16_t)(NextRandom() % 8);
+    if (NextRandom() % 40 == 1)
         ChangeDirection(lpAnimal);
-    if (fOdd && rand() % 40 == 1)
+    if (fOdd && NextRandom() % 40 == 1)
         ChangeVerticalDirection(lpAnimal);
 }
 

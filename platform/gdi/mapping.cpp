@@ -11,7 +11,7 @@ namespace {
 int MulDivRound(int a, int b, int c) {
     long long product = static_cast<long long>(a) * b;
     long long half = std::llabs(static_cast<long long>(c)) / 2;
-    long long rounded = ((product < 0) != (c < 0)) ? product - half : product + half;
+    long long rounded = product < 0 ? product - half : product + half;
     return static_cast<int>(rounded / c);
 }
 

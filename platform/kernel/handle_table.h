@@ -24,7 +24,6 @@ enum class HandleKind : WORD {
     Window = 6,      // windows (HWND)
     Menu = 7,        // menus (HMENU)
     Icon = 8,        // icons and cursors (HICON, HCURSOR)
-    File = 9,        // reserved: files use host descriptors, not handles
 };
 
 template <class T>

@@ -25,7 +25,6 @@ struct Window;
 
 struct InputState {
     std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
-    std::array<bool, 256> pressedSinceAsync{};
     HWND capture = 0;
     HWND focus = 0;
     HWND active = 0;

@@ -108,7 +108,6 @@ void SetKeyState(WORD vk, bool down) {
         if (!(key & 0x80))
             key ^= 0x01;
         key |= 0x80;
-        input.pressedSinceAsync[vk & 0xFF] = true;
     } else {
         key &= static_cast<BYTE>(~0x80);
     }
@@ -140,12 +139,4 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
 int WINAPI GetKeyState(int vkey) {
     BYTE key = TheUser().input.keys[vkey & 0xFF];
     return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
-}
-
-int WINAPI GetAsyncKeyState(int vkey) {
-    InputState& input = TheUser().input;
-    bool pressed = input.pressedSinceAsync[vkey & 0xFF];
-    input.pressedSinceAsync[vkey & 0xFF] = false;
-    return static_cast<int16_t>(((input.keys[vkey & 0xFF] & 0x80) ? 0x8000 : 0) |
-                                (pressed ? 1 : 0));
 }

@@ -118,7 +118,7 @@ bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
             return false;
         bool wantTimers = InRange(WM_TIMER, first, last);
         if (!NextTimerDue(filter, wantTimers, false))
-            throw kernel::TaskEnded{124};
+            throw kernel::TaskEnded{display::Driver::kScriptEndStatus};
         std::optional<uint64_t> due = NextTimerDue(filter, wantTimers);
         if (clock.IsVirtual()) {
             clock.AdvanceTo(*due);

@@ -238,10 +238,11 @@ gdi::ClipRects ClipOf(const WindowDc& dc) {
 
 HDC OpenWindowDc(HWND hwnd, DcKind kind, RectList paint) {
     WindowDc dc{0, hwnd, kind, std::move(paint)};
-    dc.hdc = gdi::CreateWindowDC(OriginOf(dc), ClipOf(dc));
-    if (dc.hdc)
+    HDC hdc = gdi::CreateWindowDC(OriginOf(dc), ClipOf(dc));
+    dc.hdc = hdc;
+    if (hdc)
         TheUser().dcs.push_back(std::move(dc));
-    return dc.hdc;
+    return hdc;
 }
 
 bool CloseWindowDc(HDC hdc) {

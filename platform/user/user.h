@@ -184,8 +184,6 @@ typedef struct tagPAINTSTRUCT {
 } PAINTSTRUCT;
 typedef PAINTSTRUCT FAR* LPPAINTSTRUCT;
 
-#define CW_USEDEFAULT ((int)(int16_t)0x8000)
-
 #define GWL_WNDPROC (-4)
 #define GWW_HINSTANCE (-6)
 #define GWW_HWNDPARENT (-8)
@@ -767,7 +765,6 @@ HWND WINAPI SetCapture(HWND hwnd);
 void WINAPI ReleaseCapture(void);
 HWND WINAPI GetCapture(void);
 int WINAPI GetKeyState(int vkey);
-int WINAPI GetAsyncKeyState(int vkey);
 
 // The cursor.
 HCURSOR WINAPI SetCursor(HCURSOR hcur);

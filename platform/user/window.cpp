@@ -210,15 +210,6 @@ void SendDestroy(HWND hwnd) {
     }
 }
 
-// Where CW_USEDEFAULT puts an overlapped window: cascaded from the top left, a quarter of
-// the screen in from the edges at most.
-POINT DefaultPosition() {
-    static int next = 0;
-    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    int slot = next++ % 8;
-    return POINT{Clamp16(step * slot), Clamp16(step * slot)};
-}
-
 void ApplyMinMax(HWND hwnd, DWORD style, int& cx, int& cy) {
     if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
         return;
@@ -286,16 +277,6 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
         if (!o)
             return 0;
         owner = TopLevelOf(o)->hwnd;
-    }
-    bool overlapped = !(dwStyle & (WS_POPUP | WS_CHILD));
-    if (x == CW_USEDEFAULT) {
-        POINT p = overlapped ? DefaultPosition() : POINT{0, 0};
-        x = p.x;
-        y = p.y;
-    }
-    if (nWidth == CW_USEDEFAULT) {
-        nWidth = overlapped ? user.screen.cx * 3 / 4 : 0;
-        nHeight = overlapped ? user.screen.cy * 3 / 4 : 0;
     }
     auto record = std::make_unique<Window>();
     Window& w = *record;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "user/user.h"
 
@@ -105,9 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"move 10 20; click", "m(10,20) b+L b-L"}, GoodCase{"move -5 32767", "m(-5,32767)"},
         GoodCase{"rclick; mclick", "b+R b-R b+M b-M"},
         GoodCase{"snapshot out/a b.png", "sout/a b.png"},
-        GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}));
+        GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}),
+    w16test::NameFrom<&GoodCase::script>());
 
 struct TypeCase {
+    const char* name;
     const char* text;
     const char* events;
 };
@@ -124,23 +127,26 @@ TEST_P(TypeStep, PressesTheKeysOfTheUsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, TypeStep,
-    testing::Values(TypeCase{"ab", "+41 -41 +42 -42"}, TypeCase{"aB", "+41 -41 +10 +42 -42 -10"},
-                    TypeCase{"1!", "+31 -31 +10 +31 -31 -10"},
-                    TypeCase{"a b", "+41 -41 +20 -20 +42 -42"},
-                    TypeCase{"@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
-                    TypeCase{"-_=+", "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
-                    TypeCase{"\"'", "+10 +DE -DE -10 +DE -DE"},
-                    TypeCase{"?/.,<>",
+    testing::Values(TypeCase{"Letters", "ab", "+41 -41 +42 -42"},
+                    TypeCase{"Capital", "aB", "+41 -41 +10 +42 -42 -10"},
+                    TypeCase{"DigitAndShiftedDigit", "1!", "+31 -31 +10 +31 -31 -10"},
+                    TypeCase{"Blank", "a b", "+41 -41 +20 -20 +42 -42"},
+                    TypeCase{"ShiftedDigits", "@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
+                    TypeCase{"MinusAndEquals", "-_=+",
+                             "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
+                    TypeCase{"Quotes", "\"'", "+10 +DE -DE -10 +DE -DE"},
+                    TypeCase{"SlashAndPunctuation", "?/.,<>",
                              "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
                              "+BE -BE -10"},
                     // Beyond ASCII: an unassigned key typing its Windows-1252 character,
                     // 00 where the set has none (Greek omega, the C1 control U+0085).
-                    TypeCase{"p\xC3\xA9\xE2\x82\xAC!",
+                    TypeCase{"BeyondAsciiInTheSet", "p\xC3\xA9\xE2\x82\xAC!",
                              "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
-                    TypeCase{"\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
-                    TypeCase{"[]{}\\|`~:",
+                    TypeCase{"BeyondTheSet", "\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
+                    TypeCase{"BracketsAndTheRest", "[]{}\\|`~:",
                              "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
-                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}));
+                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}),
+    w16test::NameFrom<&TypeCase::name>());
 
 struct BadCase {
     const char* script;
@@ -181,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"move 10 20 30", "step 1", "two coordinates"},
         BadCase{"move -5 40000", "step 1", "two coordinates"},
         BadCase{"move x y", "step 1", "two coordinates"},
-        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}));
+        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}),
+    w16test::NameFrom<&BadCase::script>());
 
 TEST(InputScript, ReadsAScriptFromAFile) {
     w16test::TempDir dir;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "user/user.h"
 
 namespace {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"delete", VK_DELETE}, NameCase{"home", VK_HOME},
                     NameCase{"end", VK_END}, NameCase{"left", VK_LEFT}, NameCase{"right", VK_RIGHT},
                     NameCase{"up", VK_UP}, NameCase{"down", VK_DOWN}, NameCase{"shift", VK_SHIFT},
-                    NameCase{"ctrl", VK_CONTROL}, NameCase{"alt", VK_MENU}));
+                    NameCase{"ctrl", VK_CONTROL}, NameCase{"alt", VK_MENU}),
+    w16test::NameFrom<&NameCase::name>());
 
 TEST(KeyName, OtherNamesAreNone) {
     for (const char* name : {"", "f0", "f13", "f1a", "ff", "escape!", "!", "shiftx", "é"}) {

@@ -16,6 +16,7 @@
 
 #include "display/display.h"
 #include "display/screen.h"
+#include "support/golden.h"
 #include "support/test_system.h"
 #include "support/xvfb.h"
 
@@ -117,7 +118,7 @@ class GrallixOnSdl : public testing::Test {
         auto shot = x_->Screenshot();
         w16::display::Screen screen(shot.width, shot.height, 0);
         std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
-        w16::display::WritePng(screen, std::string(GRALLIX_BINARY_DIR) + "/tests/" + name);
+        w16::display::WritePng(screen, w16test::PicturePath(name));
         return shot;
     }
 
@@ -132,7 +133,7 @@ TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
     unsigned long window = RunSaver(1500ms);
     ASSERT_NE(window, 0u) << "the saver's window never came";
     ASSERT_FALSE(Exit(0ms)) << "SDL's first report of where the pointer is, is no movement";
-    Census census = WaitForTheAnimal("e2e_saver.png");
+    Census census = WaitForTheAnimal("e2e_saver");
     EXPECT_GT(census.other, 2000u) << "the animal shows";
     EXPECT_EQ(census.desktop, 0u) << "the saver covers all of the screen, cleared to black";
     EXPECT_GT(census.black, census.other);
@@ -149,7 +150,7 @@ TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
 TEST_F(GrallixOnSdl, WithoutClearingTheAnimalWalksOverTheDesktop) {
     SetClearScreen(false);
     ASSERT_NE(RunSaver(1500ms), 0u);
-    Census census = WaitForTheAnimal("e2e_saver_on_desktop.png");
+    Census census = WaitForTheAnimal("e2e_saver_on_desktop");
     EXPECT_GT(census.other, 2000u) << "the animal shows";
     EXPECT_GT(census.desktop, census.other) << "what was on the screen stays there";
 }

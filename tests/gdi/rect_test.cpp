@@ -1,4 +1,7 @@
 // The rectangle helpers, as a table of cases, and the golden-picture comparison.
+#include <fstream>
+
+#include "gdi/font_engine.h"
 #include "gdi_fixture.h"
 #include "support/golden.h"
 
@@ -62,7 +65,7 @@ TEST(RectTest, PointsMovesAndTests) {
     EXPECT_FALSE(UnionRect(nullptr, &r, &r));
 }
 
-TEST(GoldenTest, NamesTheFirstDifferenceAndWritesBothPictures) {
+TEST(GoldenTest, NamesTheFirstDifferenceAndWritesThePicturesOfIt) {
     Picture a{3, 2, {1, 2, 3, 4, 5, 6}}, b = a;
     EXPECT_TRUE(PicturesMatch(a, b, "golden_same"));
     b.pixels[4] = 0x123456;
@@ -75,7 +78,24 @@ TEST(GoldenTest, NamesTheFirstDifferenceAndWritesBothPictures) {
     base.resize(base.size() - 4);
     EXPECT_TRUE(w16::display::ReadPng(base + ".actual.png").has_value());
     EXPECT_TRUE(w16::display::ReadPng(base + ".expected.png").has_value());
+    auto difference = w16::display::ReadPng(base + ".difference.png");
+    ASSERT_TRUE(difference.has_value());
+    EXPECT_EQ(difference->pixels[4] & 0xFFFFFF, 0xFF0000u) << "the differing pixel is red";
+    EXPECT_EQ(difference->pixels[0] & 0xFFFFFF, 0xC0C0C0u) << "a shared one is faded";
     EXPECT_FALSE(PicturesMatch(a, Picture{2, 3, a.pixels}, "golden_size"));
+}
+
+// Golden pictures need the pinned fonts where the font mapper looks first, and no other
+// bitmap fonts where it looks next.
+TEST(GoldenTest, PinnedFontsAreWhereTheMapperLooksAndAlone) {
+    EXPECT_EQ(PinnedFontsProblem(w16::gdi::FontSources{}.bitmapDirectories), "");
+    TempDir empty, other;
+    std::string missing = PinnedFontsProblem({empty.path()});
+    EXPECT_NE(missing.find(empty.File("sserife.fon") + " is missing"), std::string::npos)
+        << missing;
+    std::ofstream(other.File("extra.FON")) << "x";
+    std::string extra = PinnedFontsProblem({"/usr/share/wine/fonts", other.path()});
+    EXPECT_NE(extra.find(other.File("extra.FON")), std::string::npos) << extra;
 }
 
 }  // namespace

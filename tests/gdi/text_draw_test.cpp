@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "gdi/window_dc.h"
 #include "kernel/kernel_state.h"
+#include "support/golden.h"
 #include "support/test_system.h"
 #include "windows.h"
 
@@ -493,13 +494,13 @@ TEST_F(TextDrawTest, DialogTextSample) {
         y += DrawText(hdc, text, -1, &r, DT_WORDBREAK) + 10;
     }
     DropFont(font);
-    EXPECT_TRUE(w16::display::WritePng(screen, GRALLIX_BINARY_DIR "/text_sample.png"));
+    EXPECT_TRUE(w16::display::WritePng(screen, w16test::PicturePath("text_sample")));
     // The top-left corner four times as large, to see single pixels.
     w16::display::Screen zoom(640, 480, 0);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) zoom.Row(y)[x] = screen.Row(y / 4)[x / 4];
     }
-    EXPECT_TRUE(w16::display::WritePng(zoom, GRALLIX_BINARY_DIR "/text_sample_zoom.png"));
+    EXPECT_TRUE(w16::display::WritePng(zoom, w16test::PicturePath("text_sample_zoom")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "windows.h"
 
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfileInt,
                                            IntCase{"k=65535", 7, 65535},
                                            IntCase{"k=70000", 7, 4464}, IntCase{"k=\"5\"", 7, 5},
                                            IntCase{"k=", 7, 7}, IntCase{nullptr, 7, 7},
-                                           IntCase{nullptr, -1, 65535}));
+                                           IntCase{nullptr, -1, 65535}),
+                         w16test::NameFrom<&IntCase::value>());
 
 // ---- Writes ------------------------------------------------------------------------------
 

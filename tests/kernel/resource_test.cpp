@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/kernel_state.h"
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "windows.h"
 
@@ -107,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{2000, 16, 0, ""},  // no such block
                       StringCase{0, 16, 1, "a"},    // block 1, slot 0
                       StringCase{2, 16, 0, ""},     // the length claims more than the block holds
-                      StringCase{5, 16, 0, ""}));   // the block ends before the slot
+                      StringCase{5, 16, 0, ""}),    // the block ends before the slot
+    [](const ::testing::TestParamInfo<StringCase>& info) {
+        return w16test::CaseName("string " + std::to_string(info.param.id) + " buffer " +
+                                     std::to_string(info.param.size),
+                                 info.index);
+    });
 
 TEST_F(Resources, LoadStringOfABadInstanceGivesZero) {
     char buffer[8] = "keep";

@@ -1,100 +1,151 @@
-// Where settings and locks go when the environment does not say: the home from the
-// password database, and only a runtime directory that is the user's own with mode 0700.
+// The platform's settings read from the environment: each variable's well-formed values,
+// and the malformed ones, which keep the default and are named in one warning line each.
 #include "kernel/settings.h"
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <vector>
 
-#include "support/test_system.h"
+#include "support/case_name.h"
 
 namespace {
 
 using w16::Settings;
 
-// Sets or unsets an environment variable for one test.
-class Env {
+// The variables the settings read; a test starts with none of them set and leaves the
+// environment as it found it.
+const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",  "W16_SCREEN",    "W16_DRIVER",
+                                  "W16_INPUT", "W16_SNAPSHOT", "W16_DESKTOP",   "W16_CLOCK",
+                                  "W16_TRACE", "WINDIR",       "W16_HEAP_LIMIT"};
+
+class Environment {
   public:
-    Env(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
+    Environment() {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
     }
-    ~Env() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    ~Environment() {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i])
+                setenv(kVariables[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
+        }
+    }
 
   private:
-    const char* name_;
-    std::optional<std::string> saved_;
+    std::vector<std::optional<std::string>> saved_;
 };
 
-TEST(Settings, WithoutHomeTheSettingsGoUnderThePasswordDatabasesHome) {
-    Env home("HOME", nullptr), config("XDG_CONFIG_HOME", nullptr), windir("WINDIR", nullptr);
-    passwd* pw = getpwuid(getuid());
-    ASSERT_TRUE(pw && pw->pw_dir);
-    EXPECT_EQ(Settings::FromEnvironment().windowsDir, std::string(pw->pw_dir) + "/.config/w16");
+// The setting a variable chooses, as text.
+std::string Shown(const Settings& s, const std::string& variable) {
+    if (variable == "W16_DEBUG")
+        return s.debug ? "on" : "off";
+    if (variable == "W16_TICK_MS")
+        return std::to_string(s.tickMs);
+    if (variable == "W16_SCREEN")
+        return std::to_string(s.screen.cx) + "x" + std::to_string(s.screen.cy);
+    if (variable == "W16_DRIVER")
+        return s.driver;
+    if (variable == "W16_CLOCK")
+        return std::to_string(s.clockStart);
+    if (variable == "WINDIR")
+        return s.windowsDir;
+    if (variable == "W16_HEAP_LIMIT")
+        return std::to_string(s.heapLimit);
+    ADD_FAILURE() << "no setting shown for " << variable;
+    return {};
 }
 
-struct RuntimeCase {
-    const char* name;
-    mode_t mode;   // of the directory XDG_RUNTIME_DIR names
-    bool symlink;  // XDG_RUNTIME_DIR names a link to it instead
-    bool used;
+struct EnvironmentCase {
+    const char* variable;
+    const char* value;
+    const char* setting;  // the setting chosen, as Shown gives it
+    bool warns;           // malformed: the default stays and a warning names the value
 };
 
-void PrintTo(const RuntimeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+class SettingsFromEnvironment : public testing::TestWithParam<EnvironmentCase> {};
 
-class RuntimeDir : public testing::TestWithParam<RuntimeCase> {};
-
-TEST_P(RuntimeDir, IsUsedOnlyWhenPrivate) {
-    const RuntimeCase& c = GetParam();
-    w16test::TempDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), c.mode), 0);
-    std::string named = dir.path();
-    if (c.symlink) {
-        named = dir.path() + "-link";
-        ASSERT_EQ(symlink(dir.path().c_str(), named.c_str()), 0);
-    }
+TEST_P(SettingsFromEnvironment, ChooseTheSettingOrWarn) {
+    const EnvironmentCase& c = GetParam();
+    Environment clean;
+    setenv(c.variable, c.value, 1);
     std::string warnings;
-    Settings settings;
-    {
-        Env runtime("XDG_RUNTIME_DIR", named.c_str());
-        settings = Settings::FromEnvironment(&warnings);
-    }
-    if (c.symlink)
-        unlink(named.c_str());
-    if (c.used) {
-        EXPECT_EQ(settings.runtimeDir, named);
+    Settings settings = Settings::FromEnvironment(&warnings);
+    EXPECT_EQ(Shown(settings, c.variable), c.setting);
+    if (c.warns) {
+        EXPECT_EQ(warnings,
+                  std::string(c.variable) + ": ignoring malformed value '" + c.value + "'\n");
+        EXPECT_EQ(Shown(settings, c.variable), Shown(Settings{}, c.variable))
+            << "a malformed value keeps the default";
+    } else {
         EXPECT_EQ(warnings, "");
-        return;
-    }
-    EXPECT_NE(settings.runtimeDir, named);
-    EXPECT_NE(warnings.find("XDG_RUNTIME_DIR: ignoring"), std::string::npos) << warnings;
-    // The fallback is as private, or there is none.
-    if (!settings.runtimeDir.empty()) {
-        struct stat st {};
-        ASSERT_EQ(lstat(settings.runtimeDir.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_uid, getuid());
-        EXPECT_EQ(st.st_mode & 07777, 0700u);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, RuntimeDir,
-                         testing::Values(RuntimeCase{"Private", 0700, false, true},
-                                         RuntimeCase{"OpenToOthers", 0755, false, false},
-                                         RuntimeCase{"Writable", 0777, false, false},
-                                         RuntimeCase{"ThroughALink", 0700, true, false}),
-                         [](const testing::TestParamInfo<RuntimeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Variables, SettingsFromEnvironment,
+    testing::Values(EnvironmentCase{"W16_DEBUG", "1", "on", false},
+                    EnvironmentCase{"W16_DEBUG", "0", "off", false},
+                    EnvironmentCase{"W16_DEBUG", "yes", "off", false},  // only 1 turns it on
+                    EnvironmentCase{"W16_TICK_MS", "10", "10", false},
+                    EnvironmentCase{"W16_TICK_MS", "10000", "10000", false},
+                    EnvironmentCase{"W16_TICK_MS", "", "55", false},  // empty is unset
+                    EnvironmentCase{"W16_TICK_MS", "0", "55", true},
+                    EnvironmentCase{"W16_TICK_MS", "10001", "55", true},
+                    EnvironmentCase{"W16_TICK_MS", "-5", "55", true},
+                    EnvironmentCase{"W16_TICK_MS", " 10", "55", true},
+                    EnvironmentCase{"W16_TICK_MS", "10ms", "55", true},
+                    EnvironmentCase{"W16_SCREEN", "1024x768", "1024x768", false},
+                    EnvironmentCase{"W16_SCREEN", "800X600", "800x600", false},
+                    EnvironmentCase{"W16_SCREEN", "1024", "640x480", true},
+                    EnvironmentCase{"W16_SCREEN", "0x480", "640x480", true},
+                    EnvironmentCase{"W16_SCREEN", "640x", "640x480", true},
+                    EnvironmentCase{"W16_SCREEN", "axb", "640x480", true},
+                    EnvironmentCase{"W16_SCREEN", "640x480x2", "640x480", true},
+                    EnvironmentCase{"W16_SCREEN", "-640x480", "640x480", true},
+                    EnvironmentCase{"W16_DRIVER", "headless", "headless", false},
+                    EnvironmentCase{"W16_CLOCK", "197158", "197158", false},
+                    EnvironmentCase{"W16_CLOCK", "4294967295", "4294967295", false},
+                    EnvironmentCase{"W16_CLOCK", "4294967296", "0", true},
+                    EnvironmentCase{"W16_CLOCK", "12ab", "0", true},
+                    EnvironmentCase{"WINDIR", "/srv/windows", "/srv/windows", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "256M", "268435456", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "4096k", "4194304", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "1G", "1073741824", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "1024G", "1099511627776", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "1000", "1000", false},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "1025G", "268435456", true},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "0", "268435456", true},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "M", "268435456", true},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "12T", "268435456", true},
+                    EnvironmentCase{"W16_HEAP_LIMIT", "1.5M", "268435456", true}),
+    [](const testing::TestParamInfo<EnvironmentCase>& info) {
+        return w16test::CaseName(std::string(info.param.variable) + " " + info.param.value,
+                                 info.index);
+    });
+
+// Each malformed value has a line of its own, and the others still take effect.
+TEST(SettingsFromEnvironmentTogether, EveryMalformedValueWarnsOnce) {
+    Environment clean;
+    setenv("W16_TICK_MS", "fast", 1);
+    setenv("W16_SCREEN", "1024x768", 1);
+    setenv("W16_CLOCK", "-1", 1);
+    Settings settings = Settings::FromEnvironment(nullptr);  // without a place for warnings
+    EXPECT_EQ(settings.screen.cx, 1024);
+    std::string warnings;
+    settings = Settings::FromEnvironment(&warnings);
+    EXPECT_EQ(warnings,
+              "W16_TICK_MS: ignoring malformed value 'fast'\n"
+              "W16_CLOCK: ignoring malformed value '-1'\n");
+    EXPECT_EQ(settings.screen.cx, 1024);
+    EXPECT_EQ(settings.tickMs, 55u);
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "windows.h"
 
@@ -76,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%#x", 255, "0xff"}, FormatCase{"[%5d]", -42, "[  -42]"},
                       FormatCase{"[%-5d]", 42, "[42   ]"}, FormatCase{"[%05d]", -42, "[-0042]"},
                       FormatCase{"[%.3u]", 7, "[007]"}, FormatCase{"[%3c]", 'A', "[  A]"},
-                      FormatCase{"100%% %u", 5, "100% 5"}, FormatCase{"%q", 0, "q"}));
+                      FormatCase{"100%% %u", 5, "100% 5"}, FormatCase{"%q", 0, "q"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return w16test::CaseName(std::string(info.param.format) + " gives " + info.param.expected,
+                                 info.index);
+    });
 
 TEST(Wsprintf, TextsWithWidthAndPrecision) {
     char buffer[64];

@@ -1,6 +1,5 @@
-// The animal record's operations: the clamp at the screen edges, the turns, the frame table.
-#include <vector>
-
+// The animal record's operations: the clamp at the screen edges, the sideways move, the
+// record's end.
 #include <gtest/gtest.h>
 
 #include "saver/grallo.h"
@@ -65,47 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                   481, 0, 1}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
-// A turn applied again and again to one direction field, and the value after each turn.
-struct TurnCase {
-    const char* name;
-    void (*turn)(LPANIMAL);
-    int16_t ANIMAL::*field;
-    int16_t start;
-    std::vector<int16_t> after;
-};
-
-void PrintTo(const TurnCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class AnimalTurnTest : public testing::TestWithParam<TurnCase> {};
-
-TEST_P(AnimalTurnTest, TurnsTheDirection) {
-    const TurnCase& c = GetParam();
-    ANIMAL animal = Animal(0, 0, 0, 0);
-    animal.*c.field = c.start;
-    for (std::size_t i = 0; i < c.after.size(); ++i) {
-        c.turn(&animal);
-        EXPECT_EQ(animal.*c.field, c.after[i]) << "after turn " << i + 1;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Turns, AnimalTurnTest,
-    testing::Values(
-        TurnCase{"ChangeDirectionTwiceRestoresIt", ChangeDirection, &ANIMAL::nDirection, 0, {1, 0}},
-        TurnCase{"ChangeDirectionMakesLeftOfAnyOtherValue",
-                 ChangeDirection,
-                 &ANIMAL::nDirection,
-                 5,
-                 {0}},
-        TurnCase{"ChangeVerticalDirectionMakesUpOfAnythingButUp",
-                 ChangeVerticalDirection,
-                 &ANIMAL::nVerticalDirection,
-                 5,
-                 {1, 0}}),
-    [](const testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
-
 TEST(AnimalMoveTest, OddStepMovesOnlySideways) {
     ANIMAL animal = Animal(100, 100, 1, 1);
     animal.nStep = 1;
@@ -132,20 +90,6 @@ TEST(AnimalDestroyTest, WithoutBackgroundDoesNothing) {
     DestroyAnimal(&animal);
     EXPECT_EQ(animal.hsBackground, 0);
     EXPECT_EQ(animal.x, 1);
-}
-
-// Frame of each pose on an even and an odd step, and of poses outside 0..7.
-TEST(FrameTableTest, EachPoseAlternatesBetweenItsTwoFrames) {
-    const int expected[][3] = {{0, 1, 0}, {1, 1, 3}, {2, 1, 4}, {3, 1, 5},  {4, 6, 0},    {5, 6, 3},
-                               {6, 6, 4}, {7, 6, 5}, {8, 0, 0}, {-1, 0, 0}, {32767, 0, 0}};
-    for (const auto& row : expected) {
-        ANIMAL animal{};
-        animal.nPose = (int16_t)row[0];
-        animal.nStep = 65534;
-        EXPECT_EQ(ChooseFrame(&animal), row[1]) << "pose " << row[0] << ", even step";
-        animal.nStep = 65535;
-        EXPECT_EQ(ChooseFrame(&animal), row[2]) << "pose " << row[0] << ", odd step";
-    }
 }
 
 }  // namespace

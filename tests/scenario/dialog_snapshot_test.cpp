@@ -1,12 +1,11 @@
-// Pictures of every dialog of the program for people to look at, each taken by a snapshot
-// step of a whole run: the configure dialog, the change-password dialog in both modes, its
-// message boxes and help, the password prompt and the incorrect-password box. They go to
-// <build directory>/pictures/dialog_<name>.png.
+// Every dialog of the program as a person sees it, each taken by a snapshot step of a
+// whole run and compared with its golden picture (tests/scenario/golden/dialog_<name>.png):
+// the configure dialog, the change-password dialog in both modes, its message boxes and
+// help, the password prompt and the incorrect-password box.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "display/display.h"
 #include "scenario/scenario.h"
 #include "support/golden.h"
 
@@ -32,7 +31,7 @@ void PrintTo(const ShotCase& c, std::ostream* os) {
 
 class DialogSnapshotTest : public testing::TestWithParam<ShotCase> {};
 
-TEST_P(DialogSnapshotTest, ShowsTheDialog) {
+TEST_P(DialogSnapshotTest, LooksAsItsGoldenPicture) {
     const ShotCase& c = GetParam();
     TempDir windir;
     if (c.unreadableHelp)
@@ -44,9 +43,8 @@ TEST_P(DialogSnapshotTest, ShowsTheDialog) {
     scenario.input = "wait 200; " + c.before + "; wait 100; snapshot " + path + "; " + c.after;
     Outcome outcome = RunScenario(scenario, windir);
     EXPECT_EQ(outcome.errors, "");
-    auto picture = w16::display::ReadPng(path);
-    ASSERT_TRUE(picture) << path;
-    EXPECT_EQ(picture->width, 640);
+    EXPECT_TRUE(w16test::SnapshotMatchesGolden(
+        path, std::string("tests/scenario/golden/dialog_") + c.name + ".png"));
 }
 
 const std::string kProtected = "[Screen Saver.Grallix]\nPWProtected=1\n";

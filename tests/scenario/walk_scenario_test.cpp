@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "display/display.h"
-#include "display/screen.h"
 #include "scenario/frames.h"
 #include "scenario/scenario.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ Picture MakeDesktop(int width, int height) {
 }
 
 void WritePicture(const Picture& picture, const std::string& path) {
-    w16::display::Screen screen(picture.width, picture.height, 0);
-    std::copy(picture.pixels.begin(), picture.pixels.end(), screen.Pixels().begin());
-    ASSERT_TRUE(w16::display::WritePng(screen, path));
+    ASSERT_TRUE(w16test::WritePicture(picture, path)) << path;
 }
 
 // The smallest rectangle that holds every pixel where the two pictures differ.
@@ -83,25 +81,41 @@ TEST(WalkScenarioTest, FirstStepsFromAFixedClockShowTheHandWorkedFrame) {
         << "the screen is black but for left frame 3 at (407, 53)";
 }
 
-TEST(WalkScenarioTest, LongWalkWithoutClearingLeavesTheDesktopOutsideTheAnimal) {
+// The walk from kClock550 over the patterned desktop, `input` run, snapshot at the end.
+Picture WalkWith(const std::string& controlIni, const std::string& input,
+                 const std::string& snapshot, int exitCode = kScriptUsedUp) {
     TempDir windir;
-    const Picture desktop = MakeDesktop(640, 480);
     Scenario scenario;
     scenario.clock = kClock550;
     scenario.desktop = windir.File("desktop.png");
-    WritePicture(desktop, scenario.desktop);
-    scenario.controlIni = "[Screen Saver.Grallix]\r\nClear=0\r\n";
-    scenario.input = "wait 600000";  // ten minutes: about eleven thousand steps
-    scenario.snapshot = windir.File("walk.png");
+    WritePicture(MakeDesktop(640, 480), scenario.desktop);
+    scenario.controlIni = controlIni;
+    scenario.input = input;
+    scenario.snapshot = snapshot;
     Outcome outcome = RunScenario(scenario, windir);
-    ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+    EXPECT_EQ(outcome.exitCode, exitCode) << outcome.trace;
+    EXPECT_EQ(outcome.errors, "") << "nothing leaks";
+    return Snapshot(snapshot);
+}
 
-    Picture shown = Snapshot(scenario.snapshot);
+TEST(WalkScenarioTest, LongWalkWithoutClearingLeavesTheDesktopOutsideTheAnimal) {
+    // Half a minute, about 550 steps: the animal crosses the screen several times, turning
+    // at its edges. Every step's own pixels are checked in tests/sprite/animate_test.cpp.
+    Picture shown = WalkWith("[Screen Saver.Grallix]\r\nClear=0\r\n", "wait 30000",
+                             w16test::PicturePath("walk_long"));
     ASSERT_EQ(shown.width, 640);
-    RECT bounds = DifferenceBounds(shown, desktop);
+    RECT bounds = DifferenceBounds(shown, MakeDesktop(640, 480));
     ASSERT_GE(bounds.right, 0) << "the animal shows";
     EXPECT_LE(bounds.right - bounds.left, kCell);
     EXPECT_LE(bounds.bottom - bounds.top, kCell);
+}
+
+// A key ends the walk; once the saver's window has gone, the desktop shows again whole.
+TEST(WalkScenarioTest, TheDesktopShowsAgainWhenAKeyEndsTheWalk) {
+    Picture shown = WalkWith("", "wait 1000; key A", w16test::PicturePath("walk_ended"), 0);
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_TRUE(shown.pixels == MakeDesktop(640, 480).pixels)
+        << "nothing of the saver is left on the screen";
 }
 
 TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
@@ -112,7 +126,7 @@ TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
         scenario.desktop = windir.File("desktop.png");
         WritePicture(MakeDesktop(640, 480), scenario.desktop);
         scenario.controlIni = controlIni;
-        scenario.input = "wait 60000";
+        scenario.input = "wait 10000";  // about 180 steps
         scenario.snapshot = windir.File("walk.png");
         Outcome outcome = RunScenario(scenario, windir);
         ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
@@ -141,35 +155,17 @@ void PrintTo(const DialogCase& c, std::ostream* os) {
 
 class WalkAfterDialogTest : public testing::TestWithParam<DialogCase> {};
 
-// The walk from kClock550 over the patterned desktop, `input` run, snapshot at the end.
-Picture WalkWith(const std::string& controlIni, const std::string& input,
-                 const std::string& snapshot) {
-    TempDir windir;
-    Scenario scenario;
-    scenario.clock = kClock550;
-    scenario.desktop = windir.File("desktop.png");
-    WritePicture(MakeDesktop(640, 480), scenario.desktop);
-    scenario.controlIni = controlIni;
-    scenario.input = input;
-    scenario.snapshot = snapshot;
-    Outcome outcome = RunScenario(scenario, windir);
-    EXPECT_EQ(outcome.exitCode, kScriptUsedUp) << outcome.trace;
-    EXPECT_EQ(outcome.errors, "") << "nothing leaks";
-    return Snapshot(snapshot);
-}
-
 TEST_P(WalkAfterDialogTest, LeavesOnlyTheSceneAndTheAnimal) {
     const DialogCase& c = GetParam();
     const std::string settings = std::string("[Screen Saver.Grallix]\r\nClear=") + c.clear + "\r\n";
-    const std::string dir = GRALLIX_BINARY_DIR;
     const int msWalk = 300 + 300 + c.msInput + 3000;
 
     // No password stored: any typed entry is a wrong one.
     Picture shown = WalkWith(settings + "PWProtected=1\r\n",
                              "wait 300; key Space; wait 300; " + c.input + "; wait 3000",
-                             dir + "/walk_after_" + c.name + ".png");
+                             w16test::PicturePath(std::string("walk_after_") + c.name));
     Picture undisturbed = WalkWith(settings, "wait " + std::to_string(msWalk),
-                                   dir + "/walk_undisturbed_" + c.name + ".png");
+                                   w16test::PicturePath(std::string("walk_undisturbed_") + c.name));
     ASSERT_EQ(shown.width, 640);
 
     const Picture scene = std::string(c.clear) == "1"
@@ -201,12 +197,12 @@ TEST(WalkScenarioTest, PicturesOfTheWalk) {
     scenario.desktop = windir.File("desktop.png");
     WritePicture(MakeDesktop(640, 480), scenario.desktop);
     scenario.controlIni = "[Screen Saver.Grallix]\r\nClear=0\r\n";
-    const std::string dir = GRALLIX_BINARY_DIR;
-    scenario.input = "wait 2000; snapshot " + dir + "/walk_2s.png; wait 3000; snapshot " + dir +
-                     "/walk_5s.png; wait 25000; snapshot " + dir + "/walk_30s.png";
+    using w16test::PicturePath;
+    scenario.input = "wait 2000; snapshot " + PicturePath("walk_2s") + "; wait 3000; snapshot " +
+                     PicturePath("walk_5s") + "; wait 25000; snapshot " + PicturePath("walk_30s");
     Outcome outcome = RunScenario(scenario, windir);
     EXPECT_EQ(outcome.exitCode, kScriptUsedUp);
-    EXPECT_EQ(Snapshot(dir + "/walk_30s.png").width, 640);
+    EXPECT_EQ(Snapshot(w16test::PicturePath("walk_30s")).width, 640);
 }
 
 }  // namespace

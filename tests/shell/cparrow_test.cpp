@@ -394,6 +394,7 @@ TEST_F(ArrowControlTest, ClosingTheDialogUnderAHeldButtonEndsTheTracking) {
 TEST_F(ArrowControlTest, PaintsTwoTrianglesAndTheDivider) {
     Run([](w16test::FakeDriver&, const RECT&, uint64_t) {}, 50);
     w16test::WritePicture(shown, w16test::PicturePath("cparrow_control"));
+    EXPECT_TRUE(w16test::MatchesGolden(shown, "tests/shell/golden/cparrow_control.png"));
     ASSERT_EQ(shown.width, kArrowWidth);
     auto at = [&](int x, int y) { return shown.pixels[(size_t)y * shown.width + x] & 0xFFFFFF; };
     EXPECT_EQ(at(0, 14), 0u);

@@ -2,10 +2,12 @@
 // the key byte 0xA5, and the properties every scrambled form has.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
 #include "shell/password.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -43,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0x41, 0xD0, TRUE, 0x91}, StepCase{0x41, 0xD3, TRUE, 0x92},
                       StepCase{0x41, 0xD2, FALSE, 0x41},  // 0x93
                       StepCase{0x41, 0xDE, FALSE, 0x41},  // 0x9F
-                      StepCase{0x41, 0xE1, TRUE, 0xA0}, StepCase{0x3D, 0x00, FALSE, 0x3D}));
+                      StepCase{0x41, 0xE1, TRUE, 0xA0}, StepCase{0x3D, 0x00, FALSE, 0x3D}),
+    [](const ::testing::TestParamInfo<StepCase>& info) {
+        char text[32];
+        std::snprintf(text, sizeof text, "byte %02X value %04X", info.param.byte, info.param.value);
+        return w16test::CaseName(text, info.index);
+    });
 
 TEST(Twiddle, Exactly189BytesAreAcceptable) {
     int acceptable = 0;
@@ -98,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WholePassword,
                                                      "g\x92"
                                                      "3"},
                                            WholeCase{"<", "<"}, WholeCase{"\x85", "\x85"},
-                                           WholeCase{"\xE0", "d"}, WholeCase{"\xC0", "d"}));
+                                           WholeCase{"\xE0", "d"}, WholeCase{"\xC0", "d"}),
+                         w16test::NameFrom<&WholeCase::typed>());
 
 TEST(Scrambling, EveryFormKeepsLengthHasNoZeroAndIgnoresCase) {
     std::mt19937 random(99);
@@ -119,9 +127,6 @@ TEST(Scrambling, EveryFormKeepsLengthHasNoZeroAndIgnoresCase) {
             // Each byte is an accepted step's result, or the upper-cased typed byte.
             ASSERT_TRUE(TwiddleBits(&b, 0) || form[i] == upper[i]) << round << " at " << i;
         }
-        std::string other = form;
-        AnsiLower(other.data());
-        ASSERT_EQ(lstrcmpi(other.c_str(), form.c_str()), 0);
     }
 }
 

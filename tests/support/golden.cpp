@@ -1,13 +1,78 @@
 // Comparing pictures in tests, and writing them as PNG files for people.
 #include "golden.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "display/display.h"
 #include "display/screen.h"
+#include "gdi/font_engine.h"
 
 namespace w16test {
+namespace {
+
+// The bitmap fonts the golden pictures are drawn with: "MS Sans Serif" and "System", from
+// fonts-wine 8.0 in Debian 12.
+constexpr const char* kPinnedFonts[] = {"sserife.fon", "vgasys.fon"};
+
+// What both pictures share, faded towards white, and every pixel where they differ (or
+// that only one of them has) in red, over the larger of the two sizes.
+Picture DifferencePicture(const Picture& actual, const Picture& expected) {
+    Picture difference;
+    difference.width = std::max(actual.width, expected.width);
+    difference.height = std::max(actual.height, expected.height);
+    difference.pixels.resize(static_cast<size_t>(difference.width) * difference.height);
+    auto at = [](const Picture& p, int x, int y) -> std::optional<uint32_t> {
+        if (x >= p.width || y >= p.height)
+            return std::nullopt;
+        return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFF;
+    };
+    for (int y = 0; y < difference.height; ++y) {
+        for (int x = 0; x < difference.width; ++x) {
+            auto a = at(actual, x, y), e = at(expected, x, y);
+            uint32_t shown = 0xFF0000;
+            if (a && e && *a == *e) {
+                shown = 0;
+                for (int shift : {0, 8, 16}) {
+                    uint32_t channel = (*a >> shift) & 0xFF;
+                    shown |= (0xFF - (0xFF - channel) / 4) << shift;
+                }
+            }
+            difference.pixels[static_cast<size_t>(y) * difference.width + x] = shown;
+        }
+    }
+    return difference;
+}
+
+}  // namespace
+
+std::string PinnedFontsProblem(const std::vector<std::string>& directories) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* font : kPinnedFonts) {
+        fs::path path = fs::path(directories.empty() ? "" : directories.front()) / font;
+        if (!fs::is_regular_file(path, error)) {
+            return "golden pictures are drawn with Debian's fonts-wine, and " + path.string() +
+                   " is missing (scripts/deps installs fonts-wine)";
+        }
+    }
+    for (std::size_t i = 1; i < directories.size(); ++i) {
+        for (const auto& entry : fs::directory_iterator(directories[i], error)) {
+            std::string extension = entry.path().extension().string();
+            for (char& c : extension)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension == ".fon" || extension == ".fnt") {
+                return "golden pictures are drawn with fonts-wine only, but " +
+                       entry.path().string() + " could stand in for one of its fonts";
+            }
+        }
+    }
+    return {};
+}
 
 Picture CaptureScreen(const w16::display::Screen& screen, const RECT& area) {
     Picture picture;
@@ -48,8 +113,9 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
         base.resize(base.size() - 4);
         WritePicture(actual, base + ".actual.png");
         WritePicture(expected, base + ".expected.png");
-        return testing::AssertionFailure()
-               << name << ": " << what << " (pictures: " << base << ".{actual,expected}.png)";
+        WritePicture(DifferencePicture(actual, expected), base + ".difference.png");
+        return testing::AssertionFailure() << name << ": " << what << " (pictures: " << base
+                                           << ".{actual,expected,difference}.png)";
     };
     if (actual.width != expected.width || actual.height != expected.height ||
         actual.pixels.size() != expected.pixels.size()) {
@@ -72,6 +138,9 @@ testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& exp
 
 testing::AssertionResult MatchesGolden(const Picture& actual, const std::string& goldenFile) {
     std::filesystem::path path = std::filesystem::path(GRALLIX_SOURCE_DIR) / goldenFile;
+    if (std::string problem = PinnedFontsProblem(w16::gdi::FontSources{}.bitmapDirectories);
+        !problem.empty())
+        return testing::AssertionFailure() << goldenFile << ": " << problem;
     const char* update = std::getenv("W16_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::error_code ignored;
@@ -87,6 +156,14 @@ testing::AssertionResult MatchesGolden(const Picture& actual, const std::string&
                << "cannot read " << path << " (W16_UPDATE_GOLDEN=1 writes it)";
     }
     return PicturesMatch(actual, *expected, path.stem().string());
+}
+
+testing::AssertionResult SnapshotMatchesGolden(const std::string& snapshot,
+                                               const std::string& goldenFile) {
+    auto picture = w16::display::ReadPng(snapshot);
+    if (!picture)
+        return testing::AssertionFailure() << "the run wrote no picture " << snapshot;
+    return MatchesGolden(*picture, goldenFile);
 }
 
 }  // namespace w16test

@@ -2,10 +2,9 @@
 // file resources, and the faults it refuses with file and line.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <fstream>
 
+#include "support/case_name.h"
 #include "support/test_system.h"
 #include "tools/rc/rc.h"
 
@@ -246,20 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"#include \"nowhere.h\"\n", "2: cannot open include file 'nowhere.h'"},
         FaultCase{"#if 1\n", "2: #if without #endif"},
         FaultCase{"1 DIB $\n", "2: unexpected character '$'"}),
-    // Each case is named after its fault: "3: expected ','" becomes Line3Expected.
+    // Each case is named after its fault: "3: expected ','" becomes Line3Expected_0.
     [](const ::testing::TestParamInfo<FaultCase>& info) {
-        std::string name = "Line";
-        bool upper = false;
-        for (const char* c = info.param.fault; *c && name.size() < 48; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) {
-                name +=
-                    upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-                upper = false;
-            } else {
-                upper = true;
-            }
-        }
-        return name + "_" + std::to_string(info.index);
+        return w16test::CaseName(std::string("line ") + info.param.fault, info.index);
     });
 
 }  // namespace

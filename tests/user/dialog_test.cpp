@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "user/dialog_rig.h"
 #include "windows.h"
 
@@ -236,11 +237,12 @@ TEST_F(DialogTest, SystemCloseBecomesCancelUnlessCloseIsGreyed) {
 }
 
 TEST_F(DialogTest, SystemMenuOpensWithAltSpaceAndItsCloseCancels) {
-    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/dialog_system_menu.png";
+    std::string snapshot = PicturePath("dialog_system_menu");
     DialogRig rig(Form(),
                   "key alt+space; snapshot " + snapshot + "; key Down; key Enter; key Enter");
     EXPECT_EQ(rig.Run(TestDialogProc), 20);
     EXPECT_EQ(log_.commands, std::vector<WORD>{IDCANCEL});
+    EXPECT_TRUE(SnapshotMatchesGolden(snapshot, "tests/user/golden/dialog_system_menu.png"));
 }
 
 TEST_F(DialogTest, ClickOnTheSystemMenuBoxOpensTheMenuAndAClickOnCloseCancels) {
@@ -384,19 +386,22 @@ TEST_F(DialogTest, SnapshotOfAnOptionsDialog) {
         {9, 59, 101, 10, 100, BS_AUTOCHECKBOX | WS_TABSTOP, "BUTTON", "&Password Protected"},
         {9, 18, 77, 12, 103, BS_CHECKBOX | WS_TABSTOP, "BUTTON", "&Clear Screen First"},
     };
-    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/dialog_options.png";
+    std::string snapshot = PicturePath("dialog_options");
     DialogRig rig(d, "snapshot " + snapshot + "; key Esc");
     log_.onInit = [](HWND dlg) {
         CheckDlgButton(dlg, 103, 1);
         return FALSE;
     };
     EXPECT_EQ(rig.Run(TestDialogProc), 20);
+    EXPECT_TRUE(SnapshotMatchesGolden(snapshot, "tests/user/golden/dialog_options.png"));
 }
 
+// The test form with the focus moved twice by Tab.
 TEST_F(DialogTest, SnapshotOfATestDialog) {
-    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/dialog_form.png";
+    std::string snapshot = PicturePath("dialog_form");
     DialogRig rig(Form(), "key Tab; key Tab; snapshot " + snapshot + "; key Esc");
     rig.Run(TestDialogProc);
+    EXPECT_TRUE(SnapshotMatchesGolden(snapshot, "tests/user/golden/dialog_form.png"));
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(Icons, SystemIconsDrawInTheirPlaces) {
         }
     }
     w16test::WritePicture(picture, w16test::PicturePath("system_icons"));
+    EXPECT_TRUE(w16test::MatchesGolden(picture, "tests/user/golden/system_icons.png"));
 
     EXPECT_EQ(GetPixel(dc_, 4, 4), kGrey);                        // the stop sign's corner is clear
     EXPECT_EQ(GetPixel(dc_, 4 + 16, 4 + 10), RGB(255, 0, 0));     // its face is red

@@ -121,6 +121,43 @@ TEST_F(MessageTest, TranslateMessageTypesWhatTheDriverSaysAKeyTyped) {
     EXPECT_TRUE(Of(WM_CHAR).empty());
 }
 
+// The keypad's digits and its decimal point type only while Num Lock is on; its four
+// operators type in either state. Num Lock toggles at each press.
+TEST_F(MessageTest, TranslateMessageTypesTheKeypadByNumLock) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    struct KeypadCase {
+        bool numLock;
+        WORD key;
+        WPARAM character;  // 0 for none
+    };
+    const KeypadCase cases[] = {
+        {false, VK_NUMPAD0, 0},    {false, VK_NUMPAD7, 0},   {false, VK_DECIMAL, 0},
+        {false, VK_MULTIPLY, '*'}, {false, VK_ADD, '+'},     {false, VK_SUBTRACT, '-'},
+        {false, VK_DIVIDE, '/'},   {true, VK_NUMPAD0, '0'},  {true, VK_NUMPAD5, '5'},
+        {true, VK_NUMPAD9, '9'},   {true, VK_DECIMAL, '.'},  {true, VK_MULTIPLY, '*'},
+        {true, VK_ADD, '+'},       {true, VK_SUBTRACT, '-'}, {true, VK_DIVIDE, '/'},
+        {false, VK_NUMPAD9, 0},
+    };
+    for (const KeypadCase& c : cases) {
+        if (((GetKeyState(VK_NUMLOCK) & 1) != 0) != c.numLock) {
+            driver().Key(VK_NUMLOCK);
+            Pump();
+            ASSERT_EQ((GetKeyState(VK_NUMLOCK) & 1) != 0, c.numLock);
+        }
+        driver().Key(c.key);
+        ClearLog();
+        Pump();
+        auto chars = Of(WM_CHAR);
+        if (!c.character) {
+            EXPECT_TRUE(chars.empty()) << "Num Lock " << c.numLock << ", key " << c.key;
+            continue;
+        }
+        ASSERT_EQ(chars.size(), 1u) << "Num Lock " << c.numLock << ", key " << c.key;
+        EXPECT_EQ(chars.front().wParam, c.character) << "Num Lock " << c.numLock;
+        EXPECT_EQ(chars.front().hwnd, hwnd);
+    }
+}
+
 TEST_F(MessageTest, PostedMessagesComeFirstThenInputAndQuitEndsGetMessage) {
     HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
     Pump();

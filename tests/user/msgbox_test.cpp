@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/golden.h"
 #include "user/dialog_rig.h"
 #include "windows.h"
 
@@ -48,7 +49,7 @@ const char kText[] =
 
 TEST(MessageBoxTest, SizedToItsTextCentredAndTraced) {
     seen = Seen{};
-    std::string snapshot = std::string(GRALLIX_BINARY_DIR) + "/message_box.png";
+    std::string snapshot = PicturePath("message_box");
     DialogRig rig(DialogLayout{}, "snapshot " + snapshot + "; key Enter");
     SetWindowsHook(WH_MSGFILTER, InspectBox);
     EXPECT_EQ(MessageBox(0, kText, "Change Password", MB_OK | MB_ICONHAND), IDOK);
@@ -64,6 +65,7 @@ TEST(MessageBoxTest, SizedToItsTextCentredAndTraced) {
               std::string::npos)
         << trace;
     EXPECT_TRUE(rig.system().LiveObjects().empty());
+    EXPECT_TRUE(SnapshotMatchesGolden(snapshot, "tests/user/golden/message_box.png"));
 }
 
 TEST(MessageBoxTest, ButtonsAndKeys) {
@@ -85,5 +87,41 @@ TEST(MessageBoxTest, ButtonsAndKeys) {
         EXPECT_EQ(MessageBox(0, "Text", "Caption", c.style), c.result) << c.script;
     }
 }
+
+// The buttons and icons of each kind of box, and the default button's frame, as a person
+// sees them.
+struct LookCase {
+    const char* name;
+    UINT style;
+    int result;  // the default button's, which Enter chooses
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MessageBoxLookTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(MessageBoxLookTest, LooksAsItsGoldenPicture) {
+    const LookCase& c = GetParam();
+    std::string snapshot = PicturePath(std::string("message_box_") + c.name);
+    DialogRig rig(DialogLayout{}, "snapshot " + snapshot + "; key Enter");
+    EXPECT_EQ(
+        MessageBox(0, "Do you want to keep the changes to the screen saver?", "Grallix", c.style),
+        c.result);
+    EXPECT_TRUE(SnapshotMatchesGolden(
+        snapshot, std::string("tests/user/golden/message_box_") + c.name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageBoxLookTest,
+    testing::Values(LookCase{"ok_cancel_exclamation", MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},
+                    LookCase{"yes_no_cancel_question",
+                             MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+                    LookCase{"abort_retry_ignore_asterisk",
+                             MB_ABORTRETRYIGNORE | MB_ICONASTERISK | MB_DEFBUTTON3, IDIGNORE},
+                    LookCase{"yes_no", MB_YESNO, IDYES},
+                    LookCase{"retry_cancel_hand", MB_RETRYCANCEL | MB_ICONHAND, IDRETRY}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -125,7 +125,9 @@ TEST_F(PaintTest, CaptionedWindowWithChildHasTheWindows31Look) {
     EXPECT_EQ(Pixel(281 + 40, 41 + 5), 0x000080u);  // the active one, inside its blue frame
     EXPECT_EQ(Pixel(281, 41), 0x000080u);
     EXPECT_EQ(Pixel(20, 20), 0u);  // the border
-    WritePicture(CaptureScreen(screen(), RECT{0, 0, 500, 300}), PicturePath("user_windows_look"));
+    Picture look = CaptureScreen(screen(), RECT{0, 0, 500, 300});
+    WritePicture(look, PicturePath("user_windows_look"));
+    EXPECT_TRUE(MatchesGolden(look, "tests/user/golden/windows_look.png"));
 }
 
 }  // namespace
