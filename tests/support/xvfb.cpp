@@ -11,6 +11,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace w16test {
@@ -41,6 +42,27 @@ Xvfb::Xvfb(const std::string& screen) {
 }
 
 Xvfb::~Xvfb() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+Child::Child(const std::vector<std::string>& argv) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+}
+
+Child::~Child() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -134,6 +156,67 @@ bool XClient::KeyboardFree() {
         XUngrabKeyboard(X(display_), CurrentTime);
     XSync(X(display_), False);
     return result == GrabSuccess;
+}
+
+bool XClient::PointerFree() {
+    Window root = DefaultRootWindow(X(display_));
+    int result = XGrabPointer(X(display_), root, False, ButtonPressMask, GrabModeAsync,
+                              GrabModeAsync, 0, 0, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(X(display_), CurrentTime);
+    XSync(X(display_), False);
+    return result == GrabSuccess;
+}
+
+bool XClient::HoldKeyboard() {
+    Window root = DefaultRootWindow(X(display_));
+    int result = XGrabKeyboard(X(display_), root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(X(display_), False);
+    return result == GrabSuccess;
+}
+
+void XClient::ReleaseKeyboard() {
+    XUngrabKeyboard(X(display_), CurrentTime);
+    XSync(X(display_), False);
+}
+
+bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
+    Atom check = XInternAtom(X(display_), "_NET_SUPPORTING_WM_CHECK", False);
+    auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(X(display_), DefaultRootWindow(X(display_)), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data);
+        if (data)
+            XFree(data);
+        if (count == 1 || std::chrono::steady_clock::now() >= end)
+            return count == 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool XClient::Viewable(unsigned long window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(X(display_), window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+bool XClient::Iconic(unsigned long window) {
+    Atom state = XInternAtom(X(display_), "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(X(display_), window, state, 0, 2, False, state, &type, &format, &count,
+                       &left, &data);
+    bool iconic =
+        data && format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    if (data)
+        XFree(data);
+    return iconic;
 }
 
 }  // namespace w16test

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/driver.h"
 
@@ -36,6 +37,21 @@ class Xvfb {
     std::string display_;
 };
 
+// A program a test runs beside the one it tests (a window manager, a terminal), with its
+// output thrown away; ended (SIGTERM, then waited for) with the object or the test process.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& argv);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 // A connection to the X server that DISPLAY names, for looking at it and poking it.
 class XClient {
   public:
@@ -59,6 +75,17 @@ class XClient {
     // Whether this client could take the keyboard now (and at once gives it back): not
     // while another client holds it grabbed.
     bool KeyboardFree();
+    bool PointerFree();
+    // Takes the keyboard and keeps it, as another program might, until ReleaseKeyboard.
+    bool HoldKeyboard();
+    void ReleaseKeyboard();
+    // Whether a window manager runs (it announces itself on the root window), once it does
+    // within `limit`.
+    bool WindowManagerRuns(std::chrono::milliseconds limit);
+    // Whether the window is mapped and shows (its parents too), and whether the window
+    // manager keeps it iconic (WM_STATE).
+    bool Viewable(unsigned long window);
+    bool Iconic(unsigned long window);
 
   private:
     void* display_;  // an X11 Display*

@@ -1,7 +1,10 @@
 // What the SDL driver does with X11 directly: the copy of the desktop that a saver
-// starts from, and surviving what the window system does to its window from outside.
+// starts from, holding a running saver's window on top with the keyboard and the pointer,
+// and surviving what the window system does to its window from outside.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "display/driver.h"
@@ -26,5 +29,53 @@ void IgnoreX11Errors();
 // while our handler is still in place: SDL puts its own back when it quits.
 void BeforeDestroyingLostX11Window(void* display, unsigned long window);
 void AfterDestroyingLostX11Window(void* display);
+
+// Holds a running saver's window above every window of the window manager's, mapped, with
+// the input focus, the keyboard grab and the pointer grab, and takes back whatever of
+// these it loses: another client focusing, mapping or raising a window, the window
+// unmapped from outside, or a grab taken while ours lapsed. SDL keeps a grab only while
+// its window has the focus, and drops it otherwise, so the grabs are taken here, on SDL's
+// own connection (`display`, an X11 Display*) so that SDL still reads the input.
+// Override-redirect windows (notification bubbles) may show above the saver, but the
+// grabs keep every key and click from them.
+class X11Lock {
+  public:
+    X11Lock(void* display, unsigned long window, uint64_t now);
+    ~X11Lock();
+    X11Lock(const X11Lock&) = delete;
+    X11Lock& operator=(const X11Lock&) = delete;
+
+    // An X event SDL passed on (an XEvent*): one that may have cost the window its grabs,
+    // its focus or its place on top makes the next Hold come at once.
+    void Note(const void* event);
+    // Something outside X events hints at a loss (SDL's own focus or visibility events).
+    void Suspect() { due_ = std::min(due_, last_ + kSettleMs); }
+    // When Hold wants to run next, on the clock `now` is measured on.
+    uint64_t due() const { return due_; }
+    // Takes back what is missing once due; does nothing before.
+    void Hold(uint64_t now);
+
+  private:
+    bool Retake();
+    bool CoveredByAManagedWindow();
+
+    // How soon a noticed loss is looked at (a burst of events makes one look), how often
+    // a missing grab is tried again, and how often a lock that seems whole is checked for
+    // a loss no event told of. Another client only gets a grab in a moment ours lapsed.
+    static constexpr uint64_t kSettleMs = 10;
+    static constexpr uint64_t kRetryMs = 100;
+    static constexpr uint64_t kCheckMs = 1000;
+    // A grab still missing after this long is reported, once.
+    static constexpr uint64_t kReportMs = 3000;
+
+    void* display_;
+    unsigned long window_;
+    uint64_t due_;
+    uint64_t last_;
+    uint64_t missingSince_;
+    bool whole_ = false;
+    bool obscured_ = false;
+    bool reported_ = false;
+};
 
 }  // namespace w16::display
