@@ -59,7 +59,7 @@ class SaverLock : public w16test::SaverOnXvfb {
     }
 
   protected:
-    SaverLock() : SaverOnXvfb("1024x768x24") {}
+    SaverLock() : SaverOnXvfb(std::make_unique<w16test::Xvfb>("1024x768x24")) {}
 
     void SetUp() override {
         SaverOnXvfb::SetUp();

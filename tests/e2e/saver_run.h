@@ -1,4 +1,4 @@
-// What the end-to-end tests share: an Xvfb server of their own, the real `grallix /s`
+// What the end-to-end tests share: an X server of their own (Xvfb), the real `grallix /s`
 // started on it as the system starts a screen saver, its exit status, and screenshots.
 #pragma once
 
@@ -28,15 +28,17 @@ inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
 
 class SaverOnXvfb : public testing::Test {
   protected:
-    explicit SaverOnXvfb(const std::string& screen = "1920x1080x24") : xvfb_(screen) {}
+    explicit SaverOnXvfb(std::unique_ptr<XServer> server = std::make_unique<Xvfb>())
+        : server_(std::move(server)) {}
 
     void SetUp() override {
         binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
         ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
-        if (!xvfb_.running() && Xvfb::MayBeMissing())
-            GTEST_SKIP() << "Xvfb cannot start here";
-        ASSERT_TRUE(xvfb_.running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
-        setenv("DISPLAY", xvfb_.display().c_str(), 1);
+        if (!server_->running() && XServer::MayBeMissing())
+            GTEST_SKIP() << "the X server cannot start here";
+        ASSERT_TRUE(server_->running())
+            << "the X server cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
+        setenv("DISPLAY", server_->display().c_str(), 1);
         x_ = std::make_unique<XClient>();
         ASSERT_TRUE(x_->connected());
     }
@@ -93,7 +95,7 @@ class SaverOnXvfb : public testing::Test {
         return shot;
     }
 
-    Xvfb xvfb_;
+    std::unique_ptr<XServer> server_;
     TempDir windir_;
     std::string binary_;
     std::unique_ptr<XClient> x_;

@@ -16,7 +16,7 @@
 
 namespace w16test {
 
-Xvfb::Xvfb(const std::string& screen) {
+void XServer::Start(const std::vector<std::string>& argv, const std::string& host) {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -25,14 +25,22 @@ Xvfb::Xvfb(const std::string& screen) {
         // The server goes with the test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
+        if (!host.empty())
+            setenv("DISPLAY", host.c_str(), 1);
+        // What a server says of itself (Xephyr, of each display number it tries) is noise.
+        std::freopen("/dev/null", "w", stderr);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(const_cast<char*>("-displayfd"));
+        args.push_back(fd.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number it took, then a new line, once it accepts clients;
-    // the pipe stays open until both are read, or the server fails on the second write.
+    // The server writes the display number it took, then a new line, once it accepts
+    // clients; the pipe stays open until both are read, or it fails on the second write.
     std::string number;
     char c = 0;
     while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
@@ -41,11 +49,32 @@ Xvfb::Xvfb(const std::string& screen) {
         display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() {
+void XServer::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+}
+
+XServer::~XServer() {
+    Stop();
+}
+
+Xvfb::Xvfb(const std::string& screen) {
+    Start({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+}
+
+TwoMonitors::TwoMonitors(const std::string& monitor) : host_("3840x1200x24") {
+    if (host_.running()) {
+        Start({"Xephyr", "-screen", monitor, "-screen", monitor, "+xinerama", "-nolisten", "tcp",
+               "-noreset"},
+              host_.display());
+    }
+}
+
+TwoMonitors::~TwoMonitors() {
+    Stop();
 }
 
 Child::Child(const std::vector<std::string>& argv) {
@@ -110,6 +139,23 @@ void XClient::SendCloseRequest(unsigned long window) {
         static_cast<long>(XInternAtom(X(display_), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(X(display_), window, False, NoEventMask, &event);
+    XSync(X(display_), False);
+}
+
+unsigned long XClient::ShowPopUp(int x, int y, int width, int height, uint32_t colour) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    Window window = XCreateWindow(X(display_), DefaultRootWindow(X(display_)), x, y, width, height,
+                                  0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(X(display_), window);
+    XSync(X(display_), False);
+    return window;
+}
+
+void XClient::DestroyWindow(unsigned long window) {
+    XDestroyWindow(X(display_), window);
     XSync(X(display_), False);
 }
 

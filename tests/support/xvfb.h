@@ -14,15 +14,14 @@
 
 namespace w16test {
 
-// Starts `Xvfb -screen 0 <screen>` on the first free display number and goes with the
-// object (or with the test process, however it ends). running() is false when no server
-// could start; tests then skip.
-class Xvfb {
+// An X server of a test's own on the first free display number, going with the object (or
+// with the test process, however it ends). running() is false when no server could start;
+// tests then skip.
+class XServer {
   public:
-    explicit Xvfb(const std::string& screen = "1920x1080x24");
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
+    virtual ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
 
     bool running() const { return !display_.empty(); }
     // Whether a test may skip when no server starts: only where GRALLIX_ALLOW_NO_XVFB is
@@ -32,9 +31,33 @@ class Xvfb {
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
 
+  protected:
+    XServer() = default;
+    // Starts `argv` (a server's command, without -displayfd); `host`, where given, is the
+    // display a nested server shows on.
+    void Start(const std::vector<std::string>& argv, const std::string& host = "");
+    void Stop();
+
   private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// `Xvfb -screen 0 <screen>`.
+class Xvfb : public XServer {
+  public:
+    explicit Xvfb(const std::string& screen = "1920x1080x24");
+};
+
+// Two monitors side by side, each of `monitor` (WxH), on one screen joined by Xinerama:
+// an Xephyr server shown in an Xvfb server of its own.
+class TwoMonitors : public XServer {
+  public:
+    explicit TwoMonitors(const std::string& monitor);
+    ~TwoMonitors() override;
+
+  private:
+    Xvfb host_;
 };
 
 // A program a test runs beside the one it tests (a window manager, a terminal), with its
@@ -67,6 +90,10 @@ class XClient {
                              std::chrono::milliseconds limit = std::chrono::milliseconds(0));
     // Asks the window to close as a window manager does: WM_DELETE_WINDOW.
     void SendCloseRequest(unsigned long window);
+    // Shows a plain window of one colour (0xRRGGBB) that no window manager manages, as a
+    // pop-up; its id. DestroyWindow closes it.
+    unsigned long ShowPopUp(int x, int y, int width, int height, uint32_t colour);
+    void DestroyWindow(unsigned long window);
     // Paints the root window (the desktop) in one colour, 0xRRGGBB.
     void PaintDesktop(uint32_t colour);
     // What the monitor shows now, in the screen's pixel format.

@@ -52,6 +52,15 @@ RECT WholeOf(const Screen& screen) {
     return RECT{0, 0, static_cast<int16_t>(screen.width()), static_cast<int16_t>(screen.height())};
 }
 
+bool AllBlack(const Screen& screen) {
+    for (int y = 0; y < screen.height(); ++y) {
+        const uint32_t* row = screen.Row(y);
+        if (std::any_of(row, row + screen.width(), [](uint32_t pixel) { return pixel != 0; }))
+            return false;
+    }
+    return true;
+}
+
 int16_t Coordinate(int value) {
     return static_cast<int16_t>(std::clamp(value, -32768, 32767));
 }
@@ -93,13 +102,15 @@ class SdlDriver final : public Driver {
     std::optional<Picture> desktop_;
     POINT pointer_{};
     bool windowLost_ = false;
-    bool shown_ = false;           // mapped at the first presentation, not before
-    bool grab_ = false;            // the grab the program asked for, applied once shown
-    std::optional<X11Lock> lock_;  // the grab on X11, held against other clients
+    bool shown_ = false;               // mapped at the first presentation, not before
+    bool grab_ = false;                // the grab the program asked for, applied once shown
+    std::optional<X11Covers> covers_;  // X11: the other monitors, under a full screen
+    std::optional<X11Lock> lock_;      // the grab on X11, held against other clients
 };
 
 SdlDriver::~SdlDriver() {
     lock_.reset();
+    covers_.reset();
     bool lost = window_ && windowLost_ && nativeDisplay_;
     if (!lost)
         GrabInput(false);
@@ -150,6 +161,9 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         nativeWindow_ = info.info.x11.window;
         nativeDisplay_ = info.info.x11.display;
         IgnoreX11Errors();
+        // Copied while the window is still unmapped, as the desktop under it was.
+        if (request.fullScreen)
+            covers_.emplace(nativeDisplay_, X11Rect{bounds.x, bounds.y, bounds.w, bounds.h});
     }
     size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
@@ -184,7 +198,10 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         return;
     RECT all = WholeOf(screen);
     if (!shown_) {
-        // The first presentation maps the window, which gets a new surface: all of it.
+        // The first presentation maps the window, which gets a new surface: all of it. The
+        // other monitors are black where this one starts black ("Clear Screen First").
+        if (covers_)
+            covers_->Show(AllBlack(screen));
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         shown_ = true;
@@ -347,7 +364,8 @@ void SdlDriver::GrabInput(bool grab) {
         if (!grab)
             lock_.reset();
         else if (!lock_)
-            lock_.emplace(nativeDisplay_, nativeWindow_, clock_->Millis());
+            lock_.emplace(nativeDisplay_, nativeWindow_, covers_ ? &*covers_ : nullptr,
+                          clock_->Millis());
         return;
     }
     SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "display/driver.h"
 
@@ -30,6 +31,53 @@ void IgnoreX11Errors();
 void BeforeDestroyingLostX11Window(void* display, unsigned long window);
 void AfterDestroyingLostX11Window(void* display);
 
+// A rectangle of the X screen, in the root window's coordinates.
+struct X11Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const X11Rect&) const = default;
+};
+
+// Covers every monitor but the primary one while a saver runs, so that none shows the
+// desktop: an override-redirect window on each, black, or showing what that monitor showed
+// when the saver started. The monitors are the X server's (Xinerama, which RandR servers
+// answer with their monitors); it follows monitors plugged in, removed or moved when told
+// to look again.
+class X11Covers {
+  public:
+    // Copies what the other monitors show now: before the saver's window maps. `display`
+    // is SDL's connection (an X11 Display*); `primary` the saver's own monitor.
+    X11Covers(void* display, X11Rect primary);
+    ~X11Covers();
+    X11Covers(const X11Covers&) = delete;
+    X11Covers& operator=(const X11Covers&) = delete;
+
+    // Maps the covers, black or each showing its copy.
+    void Show(bool black);
+    // Looks at the monitors again, covering new ones and dropping those gone; whether any
+    // cover changed.
+    bool Follow();
+    bool Covers(unsigned long window) const;
+    // Maps and raises every cover again.
+    void Raise();
+
+  private:
+    struct Cover {
+        X11Rect rect;
+        unsigned long window = 0;
+        unsigned long copy = 0;  // a pixmap of what the monitor showed; 0 when black
+    };
+    std::vector<X11Rect> OtherMonitors() const;
+    Cover Copy(X11Rect rect) const;
+    void Map(Cover& cover);
+    void Drop(Cover& cover);
+
+    void* display_;
+    X11Rect primary_;
+    bool shown_ = false;
+    bool black_ = true;
+    std::vector<Cover> covers_;
+};
+
 // Holds a running saver's window above every window of the window manager's, mapped, with
 // the input focus, the keyboard grab and the pointer grab, and takes back whatever of
 // these it loses: another client focusing, mapping or raising a window, the window
@@ -40,7 +88,8 @@ void AfterDestroyingLostX11Window(void* display);
 // grabs keep every key and click from them.
 class X11Lock {
   public:
-    X11Lock(void* display, unsigned long window, uint64_t now);
+    // `covers` (may be null) are held on top too, and kept to the monitors there are.
+    X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_t now);
     ~X11Lock();
     X11Lock(const X11Lock&) = delete;
     X11Lock& operator=(const X11Lock&) = delete;
@@ -70,11 +119,13 @@ class X11Lock {
 
     void* display_;
     unsigned long window_;
+    X11Covers* covers_;
     uint64_t due_;
     uint64_t last_;
     uint64_t missingSince_;
     bool whole_ = false;
     bool obscured_ = false;
+    bool coversDisturbed_ = false;
     bool reported_ = false;
 };
 
