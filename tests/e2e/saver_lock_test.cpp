@@ -59,7 +59,10 @@ class SaverLock : public w16test::SaverOnXvfb {
     }
 
   protected:
-    SaverLock() : SaverOnXvfb(std::make_unique<w16test::Xvfb>("1024x768x24")) {}
+    explicit SaverLock(
+        std::unique_ptr<w16test::XServer> server = std::make_unique<w16test::Xvfb>("1024x768x24"),
+        std::string terminalAt = "+0+0")
+        : SaverOnXvfb(std::move(server)), terminalAt_(std::move(terminalAt)) {}
 
     void SetUp() override {
         SaverOnXvfb::SetUp();
@@ -79,8 +82,8 @@ class SaverLock : public w16test::SaverOnXvfb {
     // An xterm whose every key, as typed, goes into `typed`; its window.
     unsigned long StartTerminal(const std::string& title, const std::string& typed) {
         terminals_.push_back(std::make_unique<w16test::Child>(std::vector<std::string>{
-            "xterm", "-T", title, "-bg", "#13f7a5", "-geometry", "80x24+0+0", "-e", "sh", "-c",
-            "stty raw -echo; exec cat > '" + typed + "'"}));
+            "xterm", "-T", title, "-bg", "#13f7a5", "-geometry", "80x24" + terminalAt_, "-e", "sh",
+            "-c", "stty raw -echo; exec cat > '" + typed + "'"}));
         unsigned long window = x_->FindWindow(title, 10s);
         // The terminal's shell has set its mode once the file exists.
         Eventually([&] { return access(typed.c_str(), F_OK) == 0; }, 5s);
@@ -135,6 +138,7 @@ class SaverLock : public w16test::SaverOnXvfb {
         EXPECT_EQ(Exit(10s), 0) << "the password ends the saver";
     }
 
+    std::string terminalAt_;  // where terminals open (X geometry)
     std::unique_ptr<w16test::Child> windowManager_;
     std::vector<std::unique_ptr<w16test::Child>> terminals_;
     unsigned long terminal_ = 0;
@@ -200,6 +204,23 @@ TEST_P(SaverLockAttempt, GetsNoKeyPastTheLock) {
 
 INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, SaverLockAttempt, testing::ValuesIn(kAttempts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On two monitors the second one's cover holds too: a terminal there, activated and raised,
+// stays under it and gets no key, and so it does when the cover is unmapped from outside.
+class SaverLockOnTwoMonitors : public SaverLock {
+  protected:
+    SaverLockOnTwoMonitors()
+        : SaverLock(std::make_unique<w16test::TwoMonitors>("800x600"), "+900+50") {}
+};
+
+TEST_F(SaverLockOnTwoMonitors, ATerminalOnTheOtherMonitorStaysCovered) {
+    unsigned long saver = StartLockedSaver();
+    ASSERT_NE(saver, 0u);
+    Shell("wmctrl -i -a " + Hex(terminal_));
+    Shell("xdotool windowraise " + std::to_string(terminal_));
+    Shell("xdotool search --name 'w16 cover' windowunmap %@");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_two_monitors.png");
+}
 
 // A program that holds the keyboard when the saver starts keeps it only until it lets go:
 // the saver says once that it cannot have it, and takes it within a second of that.

@@ -52,13 +52,15 @@ RECT WholeOf(const Screen& screen) {
     return RECT{0, 0, static_cast<int16_t>(screen.width()), static_cast<int16_t>(screen.height())};
 }
 
-bool AllBlack(const Screen& screen) {
+// Whether the screen was cleared before it was first shown: most of it black, since the
+// animal may already be on it.
+bool StartsBlack(const Screen& screen) {
+    std::size_t black = 0;
     for (int y = 0; y < screen.height(); ++y) {
         const uint32_t* row = screen.Row(y);
-        if (std::any_of(row, row + screen.width(), [](uint32_t pixel) { return pixel != 0; }))
-            return false;
+        black += std::count(row, row + screen.width(), 0u);
     }
-    return true;
+    return black * 2 > static_cast<std::size_t>(screen.width()) * screen.height();
 }
 
 int16_t Coordinate(int value) {
@@ -201,7 +203,7 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         // The first presentation maps the window, which gets a new surface: all of it. The
         // other monitors are black where this one starts black ("Clear Screen First").
         if (covers_)
-            covers_->Show(AllBlack(screen));
+            covers_->Show(StartsBlack(screen));
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         shown_ = true;
