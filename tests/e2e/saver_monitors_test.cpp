@@ -71,4 +71,17 @@ TEST_F(SaverOnTwoMonitors, WithoutClearingTheSecondMonitorKeepsWhatItShowed) {
     EXPECT_EQ(second.desktop + second.window, std::size_t{kMonitor} * 600);
 }
 
+// The pointer is kept to the primary monitor; taking it there from the other one is no
+// movement of the user's, which would end the saver.
+TEST_F(SaverOnTwoMonitors, APointerOnTheOtherMonitorAtTheStartEndsNothing) {
+    ASSERT_EQ(std::system("xdotool mousemove 1200 500"), 0);
+    RunSaver(true, "e2e_two_monitors_pointer.png");
+    EXPECT_FALSE(Exit(1s)) << "the saver runs on";
+    // As a real mouse does: the first motion only records where the pointer is.
+    ASSERT_EQ(std::system("xdotool mousemove_relative -- -1 0 sleep 0.2 mousemove_relative -- "
+                          "-40 -30"),
+              0);
+    EXPECT_EQ(Exit(5s), 0) << "a movement of the user's ends it";
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "display/screen.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/x11.h"
+#include "display/sdl/x11_covers.h"
+#include "display/sdl/x11_lock.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
