@@ -86,7 +86,8 @@ class SaverLock : public w16test::SaverOnXvfb {
             "-c", "stty raw -echo; exec cat > '" + typed + "'"}));
         unsigned long window = x_->FindWindow(title, 10s);
         // The terminal's shell has set its mode once the file exists.
-        Eventually([&] { return access(typed.c_str(), F_OK) == 0; }, 5s);
+        EXPECT_TRUE(Eventually([&] { return access(typed.c_str(), F_OK) == 0; }, 5s))
+            << "the terminal records no key";
         return window;
     }
 
