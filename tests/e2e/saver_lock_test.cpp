@@ -188,6 +188,11 @@ const Attempt kAttempts[] = {
      [](SaverLock&, unsigned long saver, unsigned long) {
          Shell("xdotool windowunmap " + std::to_string(saver));
      }},
+    {"MovedFromOutside",
+     [](SaverLock&, unsigned long saver, unsigned long) {
+         Shell("xdotool windowmove " + std::to_string(saver) + " 300 200 windowsize " +
+               std::to_string(saver) + " 200 100");
+     }},
     {"MinimisedFromOutside",
      [](SaverLock&, unsigned long saver, unsigned long) {
          Shell("xdotool windowminimize " + std::to_string(saver));

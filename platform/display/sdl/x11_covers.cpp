@@ -129,9 +129,13 @@ bool X11Covers::Covers(unsigned long window) const {
 }
 
 void X11Covers::Raise() {
+    Display* x = static_cast<Display*>(display_);
     for (const Cover& cover : covers_) {
-        if (cover.window)
-            XMapRaised(static_cast<Display*>(display_), cover.window);
+        if (!cover.window)
+            continue;
+        XMoveResizeWindow(x, cover.window, cover.rect.x, cover.rect.y, cover.rect.width,
+                          cover.rect.height);
+        XMapRaised(x, cover.window);
     }
 }
 

@@ -31,7 +31,7 @@ class X11Covers {
     // cover changed.
     bool Follow();
     bool Covers(unsigned long window) const;
-    // Maps and raises every cover again.
+    // Puts every cover back in its place, mapped and raised.
     void Raise();
 
   private:

@@ -19,8 +19,10 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     XWindowAttributes attributes;
     long mask = VisibilityChangeMask | FocusChangeMask | StructureNotifyMask | EnterWindowMask |
                 LeaveWindowMask;
-    if (XGetWindowAttributes(x, window_, &attributes))
+    if (XGetWindowAttributes(x, window_, &attributes)) {
         mask |= attributes.your_event_mask;
+        home_ = X11Rect{attributes.x, attributes.y, attributes.width, attributes.height};
+    }
     XSelectInput(x, window_, mask);
 }
 
@@ -35,7 +37,7 @@ void X11Lock::Note(const void* event) {
     const auto& e = *static_cast<const XEvent*>(event);
     if (covers_ && covers_->Covers(e.xany.window)) {
         bool obscured = e.type == VisibilityNotify && e.xvisibility.state != VisibilityUnobscured;
-        if (obscured || e.type == UnmapNotify) {
+        if (obscured || e.type == UnmapNotify || e.type == ConfigureNotify) {
             coversDisturbed_ = true;
             Suspect();
         }
@@ -45,8 +47,7 @@ void X11Lock::Note(const void* event) {
         return;
     switch (e.type) {
         case VisibilityNotify:
-            obscured_ = e.xvisibility.state != VisibilityUnobscured;
-            if (obscured_)
+            if (e.xvisibility.state != VisibilityUnobscured)
                 Suspect();
             break;
         case FocusOut:
@@ -99,11 +100,14 @@ bool X11Lock::Retake() {
         XFlush(x);
         return false;
     }
+    // Moved or resized from outside (nothing manages it that could refuse).
+    if (X11Rect{attributes.x, attributes.y, attributes.width, attributes.height} != home_)
+        XMoveResizeWindow(x, window_, home_.x, home_.y, home_.width, home_.height);
     if (covers_ && coversDisturbed_) {
         covers_->Raise();
         coversDisturbed_ = false;
     }
-    if (obscured_ && CoveredByAManagedWindow())
+    if (CoveredByAManagedWindow())
         XRaiseWindow(x, window_);
     Window focus = 0;
     int revert = 0;

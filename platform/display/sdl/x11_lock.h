@@ -50,11 +50,11 @@ class X11Lock {
     void* display_;
     unsigned long window_;
     X11Covers* covers_;
+    X11Rect home_;  // where the window is to stay, in the root's coordinates
     uint64_t due_;
     uint64_t last_;
     uint64_t missingSince_;
     bool whole_ = false;
-    bool obscured_ = false;
     bool coversDisturbed_ = false;
     bool reported_ = false;
 };
