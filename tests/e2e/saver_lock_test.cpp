@@ -228,6 +228,15 @@ TEST_F(SaverLockOnTwoMonitors, ATerminalOnTheOtherMonitorStaysCovered) {
     ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_two_monitors.png");
 }
 
+// The moment the focus goes to another window is no moment for another client to grab
+// the keyboard in.
+TEST_F(SaverLock, AClientThatTakesTheFocusAndGrabsGetsNoKeyboard) {
+    unsigned long saver = StartLockedSaver();
+    ASSERT_NE(saver, 0u);
+    EXPECT_FALSE(x_->StealKeyboard(terminal_, 3s));
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_focus_stolen.png");
+}
+
 // A program that holds the keyboard when the saver starts keeps it only until it lets go:
 // the saver says once that it cannot have it, and takes it within a second of that.
 TEST_F(SaverLock, TakesTheKeyboardOnceAnotherProgramLetsGo) {

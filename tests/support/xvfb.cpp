@@ -214,6 +214,22 @@ bool XClient::PointerFree() {
     return result == GrabSuccess;
 }
 
+bool XClient::StealKeyboard(unsigned long window, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        XSetInputFocus(X(display_), window, RevertToParent, CurrentTime);
+        XSync(X(display_), False);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (HoldKeyboard()) {
+                ReleaseKeyboard();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return false;
+}
+
 bool XClient::HoldKeyboard() {
     Window root = DefaultRootWindow(X(display_));
     int result = XGrabKeyboard(X(display_), root, False, GrabModeAsync, GrabModeAsync, CurrentTime);

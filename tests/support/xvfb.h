@@ -103,6 +103,9 @@ class XClient {
     // while another client holds it grabbed.
     bool KeyboardFree();
     bool PointerFree();
+    // What a hostile program does for `limit`: gives the focus to `window`, then tries for
+    // a while to grab the keyboard, over and over. Whether it ever got it (given back then).
+    bool StealKeyboard(unsigned long window, std::chrono::milliseconds limit);
     // Takes the keyboard and keeps it, as another program might, until ReleaseKeyboard.
     bool HoldKeyboard();
     void ReleaseKeyboard();

@@ -15,12 +15,14 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
       last_(now),
       missingSince_(now) {
     Display* x = static_cast<Display*>(display_);
-    // Besides what SDL selects: being covered, and the focus and the pointer grab changing.
+    // Besides what SDL selects: being covered, and the pointer grab changing hands. But not
+    // the focus: SDL lets go of every grab of its connection, ours too, the moment another
+    // client takes the focus away, and would hand the keyboard to whoever grabs next. Under
+    // our grab the keys come here wherever the focus is; it is put back at the checks.
     XWindowAttributes attributes;
-    long mask = VisibilityChangeMask | FocusChangeMask | StructureNotifyMask | EnterWindowMask |
-                LeaveWindowMask;
+    long mask = VisibilityChangeMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask;
     if (XGetWindowAttributes(x, window_, &attributes)) {
-        mask |= attributes.your_event_mask;
+        mask |= attributes.your_event_mask & ~FocusChangeMask;
         home_ = X11Rect{attributes.x, attributes.y, attributes.width, attributes.height};
     }
     XSelectInput(x, window_, mask);
@@ -50,8 +52,6 @@ void X11Lock::Note(const void* event) {
             if (e.xvisibility.state != VisibilityUnobscured)
                 Suspect();
             break;
-        case FocusOut:
-        case FocusIn:
         case UnmapNotify:
         case MapNotify:
         case ConfigureNotify:

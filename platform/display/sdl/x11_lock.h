@@ -11,9 +11,10 @@ namespace w16::display {
 // Holds a running saver's window above every window of the window manager's, mapped, with
 // the input focus, the keyboard grab and the pointer grab, and takes back whatever of
 // these it loses: another client focusing, mapping or raising a window, the window
-// unmapped from outside, or a grab taken while ours lapsed. SDL keeps a grab only while
-// its window has the focus, and drops it otherwise, so the grabs are taken here, on SDL's
-// own connection (`display`, an X11 Display*) so that SDL still reads the input.
+// unmapped, moved or resized from outside, or a grab taken while ours lapsed. SDL keeps a
+// grab only while its window has the focus, and drops every grab of its connection when
+// the focus goes, so the grabs are taken here, on SDL's own connection (`display`, an X11
+// Display*) so that SDL still reads the input, and SDL is not told of focus changes.
 // Override-redirect windows (notification bubbles) may show above the saver, but the
 // grabs keep every key and click from them.
 class X11Lock {
