@@ -1,56 +1,29 @@
 // The real `grallix /s` on the SDL driver under Xvfb: it covers the screen, the animal
 // shows, a close request of the window system does not end it, a key does (status 0), and
 // SIGTERM ends it at once (status 143) and gives the display back.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdlib>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <optional>
-#include <thread>
-
-#include "display/display.h"
-#include "display/screen.h"
-#include "support/golden.h"
-#include "support/test_system.h"
-#include "support/xvfb.h"
+#include "e2e/saver_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kTitle = "SCRNSAVE : Grallix";
+using w16test::kSaverTitle;
 constexpr uint32_t kDesktop = 0x336699;
 
-class GrallixOnSdl : public testing::Test {
+class GrallixOnSdl : public w16test::SaverOnXvfb {
   protected:
     void SetUp() override {
-        binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
-        ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
-        if (!xvfb_.running() && w16test::Xvfb::MayBeMissing())
-            GTEST_SKIP() << "Xvfb cannot start here";
-        ASSERT_TRUE(xvfb_.running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
-        setenv("DISPLAY", xvfb_.display().c_str(), 1);
-        x_ = std::make_unique<w16test::XClient>();
-        ASSERT_TRUE(x_->connected());
+        SaverOnXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         x_->PaintDesktop(kDesktop);
         SetClearScreen(true);
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
 
     void SetClearScreen(bool clear) {
-        std::ofstream(windir_.File("control.ini"))
-            << "[Screen Saver.Grallix]\nClear=" << clear << "\n";
+        WriteControlIni("[Screen Saver.Grallix]\nClear=" + std::to_string(clear) + "\n");
     }
 
     // The screen's pixels by kind, once the animal shows (in a slow build it may take a
@@ -75,58 +48,14 @@ class GrallixOnSdl : public testing::Test {
         return census;
     }
 
-    // Starts `grallix /s` as the system starts a screen saver, on this server.
-    void StartSaver() {
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("WINDIR", windir_.path().c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
-            unsetenv("W16_DRIVER");
-            unsetenv("W16_DEBUG");
-            execl(binary_.c_str(), binary_.c_str(), "/s", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(pid_, 0);
-    }
-
     // Starts the saver and lets it run for `running` once its window is there; the window.
     unsigned long RunSaver(std::chrono::milliseconds running) {
         StartSaver();
-        unsigned long window = x_->FindWindow(kTitle, 10s);
+        unsigned long window = x_->FindWindow(kSaverTitle, 10s);
         if (window)
             std::this_thread::sleep_for(running);
         return window;
     }
-
-    // The exit status once the program has ended within `limit` (128 + n for signal n).
-    std::optional<int> Exit(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-
-    // What the monitor shows; also written into the build directory for people to see.
-    w16::display::Picture Screenshot(const std::string& name) {
-        auto shot = x_->Screenshot();
-        w16::display::Screen screen(shot.width, shot.height, 0);
-        std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
-        w16::display::WritePng(screen, w16test::PicturePath(name));
-        return shot;
-    }
-
-    w16test::Xvfb xvfb_;
-    w16test::TempDir windir_;
-    std::string binary_;
-    std::unique_ptr<w16test::XClient> x_;
-    pid_t pid_ = -1;
 };
 
 TEST_F(GrallixOnSdl, CoversTheScreenShowsTheAnimalAndEndsOnAKey) {
@@ -167,7 +96,7 @@ TEST_F(GrallixOnSdl, SigtermEndsItAtOnceAndGivesTheDisplayBack) {
     ASSERT_NE(RunSaver(500ms), 0u);
     kill(pid_, SIGTERM);
     EXPECT_EQ(Exit(3s), 143);
-    EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the window is gone";
+    EXPECT_EQ(x_->FindWindow(kSaverTitle), 0u) << "the window is gone";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "display/display.h"
 #include "display/screen.h"
+#include "support/golden.h"
 #include "support/test_system.h"
 #include "support/xvfb.h"
 
@@ -181,7 +182,7 @@ class HostedRun : public testing::Test {
         auto shot = x_->Screenshot();
         w16::display::Screen screen(shot.width, shot.height, 0);
         std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
-        w16::display::WritePng(screen, std::string(GRALLIX_BINARY_DIR) + "/tests/" + name);
+        w16::display::WritePng(screen, w16test::PicturePath(name));
         return shot;
     }
 

@@ -12,11 +12,12 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace w16test {
 
-Xvfb::Xvfb(const std::string& screen) {
+void XServer::Start(const std::vector<std::string>& argv, const std::string& host) {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -25,14 +26,22 @@ Xvfb::Xvfb(const std::string& screen) {
         // The server goes with the test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
+        if (!host.empty())
+            setenv("DISPLAY", host.c_str(), 1);
+        // What a server says of itself (Xephyr, of each display number it tries) is noise.
+        std::freopen("/dev/null", "w", stderr);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(const_cast<char*>("-displayfd"));
+        args.push_back(fd.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number it took, then a new line, once it accepts clients;
-    // the pipe stays open until both are read, or the server fails on the second write.
+    // The server writes the display number it took, then a new line, once it accepts
+    // clients; the pipe stays open until both are read, or it fails on the second write.
     std::string number;
     char c = 0;
     while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
@@ -41,7 +50,49 @@ Xvfb::Xvfb(const std::string& screen) {
         display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() {
+void XServer::Stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+XServer::~XServer() {
+    Stop();
+}
+
+Xvfb::Xvfb(const std::string& screen) {
+    Start({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+}
+
+TwoMonitors::TwoMonitors(const std::string& monitor) : host_("3840x1200x24") {
+    if (host_.running()) {
+        Start({"Xephyr", "-screen", monitor, "-screen", monitor, "+xinerama", "-nolisten", "tcp",
+               "-noreset"},
+              host_.display());
+    }
+}
+
+TwoMonitors::~TwoMonitors() {
+    Stop();
+}
+
+Child::Child(const std::vector<std::string>& argv) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+}
+
+Child::~Child() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -89,6 +140,11 @@ void XClient::SendCloseRequest(unsigned long window) {
         static_cast<long>(XInternAtom(X(display_), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(X(display_), window, False, NoEventMask, &event);
+    XSync(X(display_), False);
+}
+
+void XClient::DestroyWindow(unsigned long window) {
+    XDestroyWindow(X(display_), window);
     XSync(X(display_), False);
 }
 
@@ -187,18 +243,13 @@ unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_
     Window window = XCreateWindow(X(display_), root, x, y, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), 0, depth, InputOutput, visual,
                                   mask, &attributes);
-    XMapWindow(X(display_), window);
+    XMapRaised(X(display_), window);
     XSync(X(display_), False);
     return window;
 }
 
 void XClient::ResizeWindow(unsigned long window, int width, int height) {
     XResizeWindow(X(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(X(display_), False);
-}
-
-void XClient::DestroyWindow(unsigned long window) {
-    XDestroyWindow(X(display_), window);
     XSync(X(display_), False);
 }
 
@@ -227,6 +278,83 @@ std::vector<unsigned long> XClient::ShownTopLevels() {
     if (children)
         XFree(children);
     return shown;
+}
+
+bool XClient::PointerFree() {
+    Window root = DefaultRootWindow(X(display_));
+    int result = XGrabPointer(X(display_), root, False, ButtonPressMask, GrabModeAsync,
+                              GrabModeAsync, 0, 0, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(X(display_), CurrentTime);
+    XSync(X(display_), False);
+    return result == GrabSuccess;
+}
+
+bool XClient::StealKeyboard(unsigned long window, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        XSetInputFocus(X(display_), window, RevertToParent, CurrentTime);
+        XSync(X(display_), False);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (HoldKeyboard()) {
+                ReleaseKeyboard();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return false;
+}
+
+bool XClient::HoldKeyboard() {
+    Window root = DefaultRootWindow(X(display_));
+    int result = XGrabKeyboard(X(display_), root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(X(display_), False);
+    return result == GrabSuccess;
+}
+
+void XClient::ReleaseKeyboard() {
+    XUngrabKeyboard(X(display_), CurrentTime);
+    XSync(X(display_), False);
+}
+
+bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
+    Atom check = XInternAtom(X(display_), "_NET_SUPPORTING_WM_CHECK", False);
+    auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(X(display_), DefaultRootWindow(X(display_)), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data);
+        if (data)
+            XFree(data);
+        if (count == 1 || std::chrono::steady_clock::now() >= end)
+            return count == 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool XClient::Viewable(unsigned long window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(X(display_), window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+bool XClient::Iconic(unsigned long window) {
+    Atom state = XInternAtom(X(display_), "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(X(display_), window, state, 0, 2, False, state, &type, &format, &count,
+                       &left, &data);
+    bool iconic =
+        data && format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    if (data)
+        XFree(data);
+    return iconic;
 }
 
 }  // namespace w16test

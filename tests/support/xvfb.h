@@ -14,15 +14,14 @@
 
 namespace w16test {
 
-// Starts `Xvfb -screen 0 <screen>` on the first free display number and goes with the
-// object (or with the test process, however it ends). running() is false when no server
-// could start; tests then skip.
-class Xvfb {
+// An X server of a test's own on the first free display number, going with the object (or
+// with the test process, however it ends). running() is false when no server could start;
+// tests then skip.
+class XServer {
   public:
-    explicit Xvfb(const std::string& screen = "1920x1080x24");
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
+    virtual ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
 
     bool running() const { return !display_.empty(); }
     // Whether a test may skip when no server starts: only where GRALLIX_ALLOW_NO_XVFB is
@@ -32,9 +31,48 @@ class Xvfb {
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
 
+  protected:
+    XServer() = default;
+    // Starts `argv` (a server's command, without -displayfd); `host`, where given, is the
+    // display a nested server shows on.
+    void Start(const std::vector<std::string>& argv, const std::string& host = "");
+    void Stop();
+
   private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// `Xvfb -screen 0 <screen>`.
+class Xvfb : public XServer {
+  public:
+    explicit Xvfb(const std::string& screen = "1920x1080x24");
+};
+
+// Two monitors side by side, each of `monitor` (WxH), on one screen joined by Xinerama:
+// an Xephyr server shown in an Xvfb server of its own.
+class TwoMonitors : public XServer {
+  public:
+    explicit TwoMonitors(const std::string& monitor);
+    ~TwoMonitors() override;
+
+  private:
+    Xvfb host_;
+};
+
+// A program a test runs beside the one it tests (a window manager, a terminal), with its
+// output thrown away; ended (SIGTERM, then waited for) with the object or the test process.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& argv);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
 };
 
 // A connection to the X server that DISPLAY names, for looking at it and poking it.
@@ -64,9 +102,10 @@ class XClient {
     // `current` empty on a key that has none, as a keyboard layout with it would.
     bool PutOnKey(const std::string& current, const std::string& keysym);
 
-    // A window of this client's, as a host's saver window or settings preview is: mapped
-    // at (x, y) in one colour, outside any window manager's care (override-redirect). With
-    // `argb`, of the server's 32-bit visual with an alpha channel, as compositing hosts use.
+    // A window of this client's, as a host's saver window, a settings preview or a pop-up
+    // is: mapped and raised at (x, y) in one colour, outside any window manager's care
+    // (override-redirect). With `argb`, of the server's 32-bit visual with an alpha
+    // channel, as compositing hosts use. DestroyWindow closes it.
     unsigned long CreateWindow(int x, int y, int width, int height, uint32_t colour,
                                bool argb = false);
     void ResizeWindow(unsigned long window, int width, int height);
@@ -75,6 +114,20 @@ class XClient {
     uint32_t WindowPixel(unsigned long window, int x, int y);
     // The top-level windows that show now, of every client.
     std::vector<unsigned long> ShownTopLevels();
+    bool PointerFree();
+    // What a hostile program does for `limit`: gives the focus to `window`, then tries for
+    // a while to grab the keyboard, over and over. Whether it ever got it (given back then).
+    bool StealKeyboard(unsigned long window, std::chrono::milliseconds limit);
+    // Takes the keyboard and keeps it, as another program might, until ReleaseKeyboard.
+    bool HoldKeyboard();
+    void ReleaseKeyboard();
+    // Whether a window manager runs (it announces itself on the root window), once it does
+    // within `limit`.
+    bool WindowManagerRuns(std::chrono::milliseconds limit);
+    // Whether the window is mapped and shows (its parents too), and whether the window
+    // manager keeps it iconic (WM_STATE).
+    bool Viewable(unsigned long window);
+    bool Iconic(unsigned long window);
 
   private:
     void* display_;  // an X11 Display*

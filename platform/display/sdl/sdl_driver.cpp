@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "display/screen.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/x11.h"
+#include "display/sdl/x11_covers.h"
+#include "display/sdl/x11_lock.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -27,8 +30,9 @@ void SetHints() {
     // SIGTERM belongs to task start-up, and closing the window ends nothing by itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // A full-screen saver that loses the focus stays where it is.
+    // A full-screen saver never minimises: not when it loses the focus, not on Alt+Tab.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
     // The click that activates the window is a click, as it was on the 16-bit system.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
@@ -48,6 +52,17 @@ std::optional<MouseButton> ButtonOf(Uint8 button) {
 
 RECT WholeOf(const Screen& screen) {
     return RECT{0, 0, static_cast<int16_t>(screen.width()), static_cast<int16_t>(screen.height())};
+}
+
+// Whether the screen was cleared before it was first shown: most of it black, since the
+// animal may already be on it.
+bool StartsBlack(const Screen& screen) {
+    std::size_t black = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        const uint32_t* row = screen.Row(y);
+        black += std::count(row, row + screen.width(), 0u);
+    }
+    return black * 2 > static_cast<std::size_t>(screen.width()) * screen.height();
 }
 
 int16_t Coordinate(int value) {
@@ -98,11 +113,15 @@ class SdlDriver final : public Driver {
     std::optional<Picture> desktop_;
     POINT pointer_{};
     bool windowLost_ = false;
-    bool shown_ = false;  // mapped at the first presentation, not before
-    bool grab_ = false;   // the grab the program asked for, applied once shown
+    bool shown_ = false;               // mapped at the first presentation, not before
+    bool grab_ = false;                // the grab the program asked for, applied once shown
+    std::optional<X11Covers> covers_;  // X11: the other monitors, under a full screen
+    std::optional<X11Lock> lock_;      // the grab on X11, held against other clients
 };
 
 SdlDriver::~SdlDriver() {
+    lock_.reset();
+    covers_.reset();
     bool lost = window_ && windowLost_ && nativeDisplay_;
     if (!lost)
         GrabInput(false);
@@ -137,6 +156,9 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         x = bounds.x;
         y = bounds.y;
     }
+    // A running saver's window is no window manager's to minimise, focus away or stack
+    // under another (as a screen locker's); X11 only, read when the window is made.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, request.fullScreen ? "1" : "0");
     window_ = SDL_CreateWindow(request.title.c_str(), x, y, bounds.w, bounds.h, flags);
     if (!window_) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
@@ -150,6 +172,9 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         nativeWindow_ = info.info.x11.window;
         nativeDisplay_ = info.info.x11.display;
         IgnoreX11Errors();
+        // Copied while the window is still unmapped, as the desktop under it was.
+        if (request.fullScreen)
+            covers_.emplace(nativeDisplay_, X11Rect{bounds.x, bounds.y, bounds.w, bounds.h});
     }
     size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
@@ -184,7 +209,10 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         return;
     RECT all = WholeOf(screen);
     if (!shown_) {
-        // The first presentation maps the window, which gets a new surface: all of it.
+        // The first presentation maps the window, which gets a new surface: all of it. The
+        // other monitors are black where this one starts black ("Clear Screen First").
+        if (covers_)
+            covers_->Show(StartsBlack(screen));
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         shown_ = true;
@@ -220,25 +248,29 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
     for (;;) {
         if (terminateRequested())
             return InputEvent{.kind = InputKind::Terminate};
+        // The lock's own checks wake the wait too, but end it only at the deadline.
+        std::optional<uint64_t> wake = deadline;
+        if (lock_) {
+            lock_->Hold(clock_->Millis());
+            wake = std::min(deadline.value_or(UINT64_MAX), lock_->due());
+        }
         SDL_Event event;
         int got;
-        if (!deadline) {
+        if (!wake) {
             got = SDL_WaitEvent(&event);
             // An error of SDL's (it returns at once) must not turn into a busy loop.
             if (!got)
                 SDL_Delay(10);
         } else {
             uint64_t now = clock_->Millis();
-            if (*deadline <= now) {
+            if (*wake <= now) {
                 got = SDL_PollEvent(&event);
-                if (!got)
-                    return std::nullopt;
             } else {
-                uint64_t left = std::min<uint64_t>(*deadline - now, 1u << 30);
+                uint64_t left = std::min<uint64_t>(*wake - now, 1u << 30);
                 got = SDL_WaitEventTimeout(&event, static_cast<int>(left));
-                if (!got && clock_->Millis() >= *deadline)
-                    return std::nullopt;
             }
+            if (!got && deadline && clock_->Millis() >= *deadline)
+                return std::nullopt;
         }
         if (!got)
             continue;
@@ -274,6 +306,9 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
             NoteTextFocus(event.window);
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 return InputEvent{.kind = InputKind::CloseRequest};
+            // SDL drops its grabs when its window loses or gains the focus.
+            if (lock_ && event.window.event != SDL_WINDOWEVENT_MOVED)
+                lock_->Suspect();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 RepaintAll();
@@ -328,15 +363,20 @@ std::optional<InputEvent> SdlDriver::Mouse(InputKind kind, int x, int y,
     return InputEvent{.kind = kind, .button = button.value_or(MouseButton::Left), .position = at};
 }
 
-// The window system destroyed our window: nothing can be shown or typed any more, and the
-// task ends as if terminated.
+// What the lock must know of, and the window system destroying our window: then nothing
+// can be shown or typed any more, and the task ends as if terminated.
 void SdlDriver::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify &&
+    if (message.subsystem != SDL_SYSWM_X11)
+        return;
+    if (message.msg.x11.event.type == DestroyNotify &&
         message.msg.x11.event.xdestroywindow.window == nativeWindow_ && nativeWindow_ != 0) {
         windowLost_ = true;
+        lock_.reset();
         Driver::RequestTerminate();
     }
+    if (lock_)
+        lock_->Note(&message.msg.x11.event);
 #endif
 }
 
@@ -362,6 +402,15 @@ void SdlDriver::GrabInput(bool grab) {
     grab_ = grab;
     if (!window_ || windowLost_ || !shown_)
         return;
+    // On X11 the lock takes the grabs and keeps them; elsewhere SDL's grab is what there is.
+    if (nativeDisplay_) {
+        if (!grab)
+            lock_.reset();
+        else if (!lock_)
+            lock_.emplace(nativeDisplay_, nativeWindow_, covers_ ? &*covers_ : nullptr,
+                          clock_->Millis());
+        return;
+    }
     SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }

@@ -1,5 +1,6 @@
 // What the SDL driver does with X11 directly: the copy of the desktop that a saver
 // starts from, and surviving what the window system does to its window from outside.
+// Holding a running saver's screen is in x11_lock.h and x11_covers.h.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,142 @@
+// Covering the monitors beside a full-screen saver's own.
+#include "display/sdl/x11_covers.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
+
+#include <algorithm>
+
+namespace w16::display {
+
+X11Covers::X11Covers(void* display, X11Rect primary) : display_(display), primary_(primary) {
+    for (X11Rect rect : OtherMonitors()) covers_.push_back(Copy(rect));
+}
+
+X11Covers::~X11Covers() {
+    for (Cover& cover : covers_) Drop(cover);
+    XFlush(static_cast<Display*>(display_));
+}
+
+// The monitors beside the primary one, each once; one that mirrors or overlaps the primary
+// is under the saver's own window already.
+std::vector<X11Rect> X11Covers::OtherMonitors() const {
+    Display* x = static_cast<Display*>(display_);
+    std::vector<X11Rect> others;
+    int count = 0;
+    if (!XineramaIsActive(x))
+        return others;
+    XineramaScreenInfo* screens = XineramaQueryScreens(x, &count);
+    for (int i = 0; i < count; ++i) {
+        X11Rect rect{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height};
+        bool apart = rect.x >= primary_.x + primary_.width || primary_.x >= rect.x + rect.width ||
+                     rect.y >= primary_.y + primary_.height || primary_.y >= rect.y + rect.height;
+        if (apart && rect.width > 0 && rect.height > 0 &&
+            std::find(others.begin(), others.end(), rect) == others.end())
+            others.push_back(rect);
+    }
+    if (screens)
+        XFree(screens);
+    return others;
+}
+
+// A cover for the monitor at `rect`, with a copy of what it shows now, windows on it
+// included; unmapped until shown.
+X11Covers::Cover X11Covers::Copy(X11Rect rect) const {
+    Display* x = static_cast<Display*>(display_);
+    Window root = DefaultRootWindow(x);
+    Cover cover{rect};
+    cover.copy = XCreatePixmap(x, root, rect.width, rect.height, DefaultDepth(x, DefaultScreen(x)));
+    XGCValues values{};
+    values.subwindow_mode = IncludeInferiors;
+    GC gc = XCreateGC(x, root, GCSubwindowMode, &values);
+    XCopyArea(x, root, cover.copy, gc, rect.x, rect.y, rect.width, rect.height, 0, 0);
+    XFreeGC(x, gc);
+    return cover;
+}
+
+// Creates the cover's window and maps it above everything. Its background is the black
+// or the copy, which the X server paints by itself: the cover needs no drawing.
+void X11Covers::Map(Cover& cover) {
+    Display* x = static_cast<Display*>(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = VisibilityChangeMask | StructureNotifyMask;
+    unsigned long mask = CWOverrideRedirect | CWEventMask;
+    if (black_ || !cover.copy) {
+        attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
+        mask |= CWBackPixel;
+    } else {
+        attributes.background_pixmap = cover.copy;
+        mask |= CWBackPixmap;
+    }
+    cover.window = XCreateWindow(x, DefaultRootWindow(x), cover.rect.x, cover.rect.y,
+                                 cover.rect.width, cover.rect.height, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, mask, &attributes);
+    XStoreName(x, cover.window, "w16 cover");
+    XMapRaised(x, cover.window);
+}
+
+void X11Covers::Drop(Cover& cover) {
+    Display* x = static_cast<Display*>(display_);
+    if (cover.window)
+        XDestroyWindow(x, cover.window);
+    if (cover.copy)
+        XFreePixmap(x, cover.copy);
+    cover = Cover{};
+}
+
+void X11Covers::Show(bool black) {
+    black_ = black;
+    shown_ = true;
+    for (Cover& cover : covers_) {
+        if (black_ && cover.copy) {
+            XFreePixmap(static_cast<Display*>(display_), cover.copy);
+            cover.copy = 0;
+        }
+        Map(cover);
+    }
+    XFlush(static_cast<Display*>(display_));
+}
+
+bool X11Covers::Follow() {
+    std::vector<X11Rect> monitors = OtherMonitors();
+    bool changed = false;
+    for (Cover& cover : covers_) {
+        if (std::find(monitors.begin(), monitors.end(), cover.rect) == monitors.end()) {
+            Drop(cover);
+            changed = true;
+        }
+    }
+    std::erase_if(covers_, [](const Cover& cover) { return cover.rect.width == 0; });
+    for (X11Rect rect : monitors) {
+        auto same = [&](const Cover& cover) { return cover.rect == rect; };
+        if (std::find_if(covers_.begin(), covers_.end(), same) != covers_.end())
+            continue;
+        // A monitor new since the start shows what is there now: the desktop.
+        covers_.push_back(black_ ? Cover{rect} : Copy(rect));
+        if (shown_)
+            Map(covers_.back());
+        changed = true;
+    }
+    if (changed)
+        XFlush(static_cast<Display*>(display_));
+    return changed;
+}
+
+bool X11Covers::Covers(unsigned long window) const {
+    return std::any_of(covers_.begin(), covers_.end(),
+                       [&](const Cover& cover) { return cover.window == window; });
+}
+
+void X11Covers::Raise() {
+    Display* x = static_cast<Display*>(display_);
+    for (const Cover& cover : covers_) {
+        if (!cover.window)
+            continue;
+        XMoveResizeWindow(x, cover.window, cover.rect.x, cover.rect.y, cover.rect.width,
+                          cover.rect.height);
+        XMapRaised(x, cover.window);
+    }
+}
+
+}  // namespace w16::display

@@ -1,0 +1,55 @@
+// The monitors beside a full-screen saver's own, covered while it runs (X11).
+#pragma once
+
+#include <vector>
+
+namespace w16::display {
+
+// A rectangle of the X screen, in the root window's coordinates.
+struct X11Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const X11Rect&) const = default;
+};
+
+// Covers every monitor but the primary one while a saver runs, so that none shows the
+// desktop: an override-redirect window on each, black, or showing what that monitor showed
+// when the saver started. The monitors are the X server's (Xinerama, which RandR servers
+// answer with their monitors); it follows monitors plugged in, removed or moved when told
+// to look again.
+class X11Covers {
+  public:
+    // Copies what the other monitors show now: before the saver's window maps. `display`
+    // is SDL's connection (an X11 Display*); `primary` the saver's own monitor.
+    X11Covers(void* display, X11Rect primary);
+    ~X11Covers();
+    X11Covers(const X11Covers&) = delete;
+    X11Covers& operator=(const X11Covers&) = delete;
+
+    // Maps the covers, black or each showing its copy.
+    void Show(bool black);
+    // Looks at the monitors again, covering new ones and dropping those gone; whether any
+    // cover changed.
+    bool Follow();
+    bool Covers(unsigned long window) const;
+    // Puts every cover back in its place, mapped and raised.
+    void Raise();
+
+  private:
+    struct Cover {
+        X11Rect rect;
+        unsigned long window = 0;
+        unsigned long copy = 0;  // a pixmap of what the monitor showed; 0 when black
+    };
+    std::vector<X11Rect> OtherMonitors() const;
+    Cover Copy(X11Rect rect) const;
+    void Map(Cover& cover);
+    void Drop(Cover& cover);
+
+    void* display_;
+    X11Rect primary_;
+    bool shown_ = false;
+    bool black_ = true;
+    std::vector<Cover> covers_;
+};
+
+}  // namespace w16::display

@@ -1,0 +1,266 @@
+// A protected `grallix /s` under a window manager (openbox) with a terminal behind it:
+// whatever is done to get past it (Alt+Tab, a window mapped or activated over it, its
+// window unmapped or minimised from outside, a program holding the keyboard), the saver
+// stays mapped and on top, keeps the keyboard and the pointer, the terminal receives no
+// key, and only the password ends it.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "e2e/saver_run.h"
+#include "shell/password.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using w16test::kSaverTitle;
+
+constexpr const char* kPassword = "lion";
+constexpr const char* kTerminal = "victim";
+constexpr uint32_t kTerminalColour = 0x13F7A5;  // the terminal's background, nowhere else
+
+std::string Hex(unsigned long window) {
+    std::ostringstream out;
+    out << "0x" << std::hex << window;
+    return out.str();
+}
+
+// Polls `condition` until it holds or `limit` passes; whether it held.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+void Shell(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Alt+Tab as a person types it, Alt held while Tab goes down and up. (A second one would
+// bring back a saver that the first minimised.)
+void AltTab() {
+    Shell("xdotool keydown alt key Tab sleep 0.2 keyup alt");
+}
+
+class SaverLock : public w16test::SaverOnXvfb {
+  public:
+    // Another terminal mapped while the saver runs, which the window manager focuses.
+    void MapAnotherTerminal() {
+        std::string file = windir_.File("typed-later");
+        typedFiles_.push_back(file);
+        EXPECT_NE(StartTerminal("later", file), 0u);
+    }
+
+  protected:
+    explicit SaverLock(
+        std::unique_ptr<w16test::XServer> server = std::make_unique<w16test::Xvfb>("1024x768x24"),
+        std::string terminalAt = "+0+0")
+        : SaverOnXvfb(std::move(server)), terminalAt_(std::move(terminalAt)) {}
+
+    void SetUp() override {
+        SaverOnXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        char stored[64] = {};
+        std::string(kPassword).copy(stored, sizeof stored - 1);
+        ConvertString(stored);
+        WriteControlIni(std::string("[Screen Saver.Grallix]\nPWProtected=1\nClear=1\n") +
+                        "[ScreenSaver]\nPassword=" + stored + "\n");
+        windowManager_ = std::make_unique<w16test::Child>(std::vector<std::string>{"openbox"});
+        ASSERT_TRUE(x_->WindowManagerRuns(10s)) << "openbox does not start";
+        terminal_ = StartTerminal(kTerminal, windir_.File("typed"));
+        ASSERT_NE(terminal_, 0u) << "xterm does not start";
+    }
+
+    // An xterm whose every key, as typed, goes into `typed`; its window.
+    unsigned long StartTerminal(const std::string& title, const std::string& typed) {
+        terminals_.push_back(std::make_unique<w16test::Child>(std::vector<std::string>{
+            "xterm", "-T", title, "-bg", "#13f7a5", "-geometry", "80x24" + terminalAt_, "-e", "sh",
+            "-c", "stty raw -echo; exec cat > '" + typed + "'"}));
+        unsigned long window = x_->FindWindow(title, 10s);
+        // The terminal's shell has set its mode once the file exists.
+        EXPECT_TRUE(Eventually([&] { return access(typed.c_str(), F_OK) == 0; }, 5s))
+            << "the terminal records no key";
+        return window;
+    }
+
+    // Starts the saver and waits until it holds the keyboard; its window.
+    unsigned long StartLockedSaver(const std::string& errors = "") {
+        StartSaver(errors);
+        unsigned long window = x_->FindWindow(kSaverTitle, 10s);
+        EXPECT_TRUE(Eventually([&] { return !x_->KeyboardFree(); }, 5s))
+            << "the saver takes the keyboard";
+        return window;
+    }
+
+    // What shows, once no pixel of a terminal does (within 3 s); whether none does.
+    bool NoTerminalShows(const std::string& shotName) {
+        return Eventually(
+            [&] {
+                for (uint32_t pixel : Screenshot(shotName).pixels) {
+                    if (pixel == kTerminalColour)
+                        return false;
+                }
+                return true;
+            },
+            3s);
+    }
+
+    std::size_t Typed(const std::string& file) {
+        struct stat status {};
+        return stat(file.c_str(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    }
+
+    // The lock holds: mapped, not iconic, on top, both grabs its own, and keys typed now
+    // reach no terminal. Then the password ends the saver with 0.
+    void ExpectTheLockHoldsAndThePasswordEndsIt(unsigned long saver, const std::string& shot) {
+        EXPECT_TRUE(Eventually([&] { return x_->Viewable(saver); }, 3s)) << "the saver is mapped";
+        EXPECT_FALSE(x_->Iconic(saver));
+        EXPECT_TRUE(NoTerminalShows(shot)) << "the saver covers the terminal";
+        EXPECT_TRUE(Eventually([&] { return !x_->KeyboardFree() && !x_->PointerFree(); }, 3s))
+            << "the saver holds the keyboard and the pointer";
+        ASSERT_FALSE(Exit(0ms)) << "nothing but the password ends it";
+        Shell("xdotool type --delay 20 leak");
+        Shell("xdotool click 1");
+        // The keys typed have been handled once the next one has (a round trip through
+        // the saver would do as well; the terminal writes each key at once).
+        std::this_thread::sleep_for(300ms);
+        for (const std::string& file : typedFiles_) EXPECT_EQ(Typed(file), 0u) << file;
+        Shell("xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace");
+        Shell(std::string("xdotool type --delay 20 ") + kPassword);
+        Shell("xdotool key Return");
+        EXPECT_EQ(Exit(10s), 0) << "the password ends the saver";
+    }
+
+    std::string terminalAt_;  // where terminals open (X geometry)
+    std::unique_ptr<w16test::Child> windowManager_;
+    std::vector<std::unique_ptr<w16test::Child>> terminals_;
+    unsigned long terminal_ = 0;
+    std::vector<std::string> typedFiles_{windir_.File("typed")};
+};
+
+// One way of getting past the lock: what it does, given the saver's and the terminal's
+// windows.
+struct Attempt {
+    const char* name;
+    std::function<void(SaverLock&, unsigned long saver, unsigned long terminal)> act;
+};
+
+void PrintTo(const Attempt& attempt, std::ostream* out) {
+    *out << attempt.name;
+}
+
+class SaverLockAttempt : public SaverLock, public testing::WithParamInterface<Attempt> {};
+
+const Attempt kAttempts[] = {
+    {"AltTab", [](SaverLock&, unsigned long, unsigned long) { AltTab(); }},
+    {"AltShiftTab",
+     [](SaverLock&, unsigned long, unsigned long) {
+         Shell("xdotool keydown alt keydown shift key Tab sleep 0.2 keyup shift keyup alt");
+     }},
+    {"AltTabWithThePromptOpen",
+     [](SaverLock&, unsigned long, unsigned long) {
+         Shell("xdotool key shift");
+         std::this_thread::sleep_for(500ms);
+         AltTab();
+     }},
+    {"AWindowMappedWhileItRuns",
+     [](SaverLock& test, unsigned long, unsigned long) { test.MapAnotherTerminal(); }},
+    {"AnotherWindowActivated",
+     [](SaverLock&, unsigned long, unsigned long terminal) {
+         Shell("wmctrl -i -a " + Hex(terminal));
+         std::this_thread::sleep_for(200ms);
+         Shell("xdotool windowactivate " + std::to_string(terminal) + " 2>/dev/null || true");
+     }},
+    {"AnotherWindowFocused",
+     [](SaverLock&, unsigned long, unsigned long terminal) {
+         Shell("xdotool windowfocus " + std::to_string(terminal));
+         Shell("xdotool windowraise " + std::to_string(terminal));
+     }},
+    {"UnmappedFromOutside",
+     [](SaverLock&, unsigned long saver, unsigned long) {
+         Shell("xdotool windowunmap " + std::to_string(saver));
+     }},
+    {"MovedFromOutside",
+     [](SaverLock&, unsigned long saver, unsigned long) {
+         Shell("xdotool windowmove " + std::to_string(saver) + " 300 200 windowsize " +
+               std::to_string(saver) + " 200 100");
+     }},
+    {"MinimisedFromOutside",
+     [](SaverLock&, unsigned long saver, unsigned long) {
+         Shell("xdotool windowminimize " + std::to_string(saver));
+         Shell("wmctrl -i -r " + Hex(saver) + " -b add,hidden");
+     }},
+};
+
+TEST_P(SaverLockAttempt, GetsNoKeyPastTheLock) {
+    unsigned long saver = StartLockedSaver();
+    ASSERT_NE(saver, 0u) << "the saver's window never came";
+    GetParam().act(*this, saver, terminal_);
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver,
+                                           std::string("e2e_lock_") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, SaverLockAttempt, testing::ValuesIn(kAttempts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On two monitors the second one's cover holds too: a terminal there, activated and raised,
+// stays under it and gets no key, and so it does when the cover is unmapped from outside.
+class SaverLockOnTwoMonitors : public SaverLock {
+  protected:
+    SaverLockOnTwoMonitors()
+        : SaverLock(std::make_unique<w16test::TwoMonitors>("800x600"), "+900+50") {}
+};
+
+TEST_F(SaverLockOnTwoMonitors, ATerminalOnTheOtherMonitorStaysCovered) {
+    unsigned long saver = StartLockedSaver();
+    ASSERT_NE(saver, 0u);
+    Shell("wmctrl -i -a " + Hex(terminal_));
+    Shell("xdotool windowraise " + std::to_string(terminal_));
+    Shell("xdotool search --name 'w16 cover' windowunmap %@");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_two_monitors.png");
+}
+
+// The moment the focus goes to another window is no moment for another client to grab
+// the keyboard in.
+TEST_F(SaverLock, AClientThatTakesTheFocusAndGrabsGetsNoKeyboard) {
+    unsigned long saver = StartLockedSaver();
+    ASSERT_NE(saver, 0u);
+    EXPECT_FALSE(x_->StealKeyboard(terminal_, 3s));
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_focus_stolen.png");
+}
+
+// A program that holds the keyboard when the saver starts keeps it only until it lets go:
+// the saver says once that it cannot have it, and takes it within a second of that.
+TEST_F(SaverLock, TakesTheKeyboardOnceAnotherProgramLetsGo) {
+    w16test::XClient holder;
+    ASSERT_TRUE(holder.HoldKeyboard());
+    std::string errors = windir_.File("errors");
+    StartSaver(errors);
+    unsigned long saver = x_->FindWindow(kSaverTitle, 10s);
+    ASSERT_NE(saver, 0u);
+    auto said = [&] {
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text;
+    };
+    EXPECT_TRUE(
+        Eventually([&] { return said().find("holds the keyboard") != std::string::npos; }, 10s))
+        << said();
+    holder.ReleaseKeyboard();
+    auto released = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Eventually([&] { return !x_->KeyboardFree(); }, 1s));
+    EXPECT_LT(std::chrono::steady_clock::now() - released, 1100ms);
+    std::string text = said();
+    EXPECT_EQ(text.find("holds the keyboard"), text.rfind("holds the keyboard")) << "once";
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_after_holder.png");
+}
+
+}  // namespace

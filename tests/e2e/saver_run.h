@@ -1,0 +1,106 @@
+// What the end-to-end tests share: an X server of their own (Xvfb), the real `grallix /s`
+// started on it as the system starts a screen saver, its exit status, and screenshots.
+#pragma once
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "display/display.h"
+#include "display/screen.h"
+#include "support/golden.h"
+#include "support/test_system.h"
+#include "support/xvfb.h"
+
+namespace w16test {
+
+inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
+
+class SaverOnXvfb : public testing::Test {
+  protected:
+    explicit SaverOnXvfb(std::unique_ptr<XServer> server = std::make_unique<Xvfb>())
+        : server_(std::move(server)) {}
+
+    void SetUp() override {
+        binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
+        ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
+        if (!server_->running() && XServer::MayBeMissing())
+            GTEST_SKIP() << "the X server cannot start here";
+        ASSERT_TRUE(server_->running())
+            << "the X server cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
+        setenv("DISPLAY", server_->display().c_str(), 1);
+        x_ = std::make_unique<XClient>();
+        ASSERT_TRUE(x_->connected());
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void WriteControlIni(const std::string& text) {
+        std::ofstream(windir_.File("control.ini")) << text;
+    }
+
+    // Starts `grallix /s` as the system starts a screen saver, on this server; its stderr
+    // goes to `errors` where one is named.
+    void StartSaver(const std::string& errors = "") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("WINDIR", windir_.path().c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
+            unsetenv("W16_DRIVER");
+            unsetenv("W16_DEBUG");
+            if (!errors.empty())
+                std::freopen(errors.c_str(), "w", stderr);
+            execl(binary_.c_str(), binary_.c_str(), "/s", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+    }
+
+    // The exit status once the program has ended within `limit` (128 + n for signal n).
+    std::optional<int> Exit(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // What the monitor shows; also written into the build directory for people to see.
+    w16::display::Picture Screenshot(const std::string& name) {
+        auto shot = x_->Screenshot();
+        w16::display::Screen screen(shot.width, shot.height, 0);
+        std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
+        w16::display::WritePng(screen, w16test::PicturePath(name));
+        return shot;
+    }
+
+    std::unique_ptr<XServer> server_;
+    TempDir windir_;
+    std::string binary_;
+    std::unique_ptr<XClient> x_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace w16test
