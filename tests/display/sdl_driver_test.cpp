@@ -192,28 +192,42 @@ TEST_F(SdlDriver, RealKeysArriveAsVirtualKeys) {
     EXPECT_EQ(f1->virtualKey, VK_F1);
 }
 
-// With the focus, a key-down carries the text it typed, in Windows-1252, taken together
-// with it so that nothing arrives twice; a key that types nothing printable carries none,
-// and text from a key SDL has no code for comes alone.
+// A key-down carries the text it typed, in Windows-1252, taken together with it so that
+// nothing arrives twice; a key that types nothing printable carries none, and text from a
+// key SDL has no code for comes alone. So it is with the focus, and under the saver's grab,
+// which brings the keys whatever has the focus.
 TEST_F(SdlDriver, RealKeysCarryTheTextTheyTyped) {
     ASSERT_TRUE(x_->PutOnKey("bracketleft", "eacute"));
     ASSERT_TRUE(x_->PutOnKey("bracketright", "EuroSign"));
     ASSERT_TRUE(x_->PutOnKey("semicolon", "Greek_OMEGA"));
     ASSERT_TRUE(x_->PutOnKey("", "udiaeresis"));
-    Open();
-    Run("xdotool key --delay 20 a eacute EuroSign Greek_OMEGA Return udiaeresis");
-    Collect(500);
-    std::vector<std::string> typed, alone;
-    for (const InputEvent& e : seen_) {
-        if (e.kind == InputKind::KeyDown && e.text)
-            typed.push_back(*e.text);
-        if (e.kind == InputKind::Text)
-            alone.push_back(e.text.value_or("(none)"));
+    for (bool grab : {false, true}) {
+        Open();
+        if (grab) {
+            // Another window has the focus when the grab is taken.
+            unsigned long other = x_->CreateWindow(0, 0, 50, 50, 0x00FF00);
+            Run("xdotool windowfocus --sync " + std::to_string(other));
+            Settle();
+            driver_->GrabInput(true);
+            Settle();
+        }
+        seen_.clear();
+        Run("xdotool key --delay 20 a eacute EuroSign Greek_OMEGA Return udiaeresis");
+        Collect(500);
+        std::vector<std::string> typed, alone;
+        for (const InputEvent& e : seen_) {
+            if (e.kind == InputKind::KeyDown && e.text)
+                typed.push_back(*e.text);
+            if (e.kind == InputKind::Text)
+                alone.push_back(e.text.value_or("(none)"));
+        }
+        std::vector<std::string> expected{"a", "\xE9", "\x80",
+                                          std::string(1, w16::display::kUntypable), ""};
+        EXPECT_EQ(typed, expected) << (grab ? "grabbed" : "focused");
+        EXPECT_EQ(alone, std::vector<std::string>{"\xFC"}) << (grab ? "grabbed" : "focused");
+        driver_.reset();
+        seen_.clear();
     }
-    std::vector<std::string> expected{"a", "\xE9", "\x80", std::string(1, w16::display::kUntypable),
-                                      ""};
-    EXPECT_EQ(typed, expected);
-    EXPECT_EQ(alone, std::vector<std::string>{"\xFC"});
 }
 
 TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {

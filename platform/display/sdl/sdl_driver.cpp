@@ -97,6 +97,7 @@ class SdlDriver final : public Driver {
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<std::string> TextOfKeyDown();
     void NoteTextFocus(const SDL_WindowEvent& event);
+    void FollowKeysWithTextInput();
     std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
@@ -340,15 +341,19 @@ std::optional<std::string> SdlDriver::TextOfKeyDown() {
     return TypedOfSdlText(next.text.text);
 }
 
-// Text input, with the input method it brings, is on while one of our windows has the
-// keyboard focus (SDL's state is already that of the last event it queued).
+// Text input, with the input method it brings, is on while keys come to one of our
+// windows: it has the keyboard focus (SDL's state is already that of the last event it
+// queued), or the lock holds the keyboard for it wherever the focus is.
 void SdlDriver::NoteTextFocus(const SDL_WindowEvent& event) {
-    if (event.event != SDL_WINDOWEVENT_FOCUS_GAINED && event.event != SDL_WINDOWEVENT_FOCUS_LOST)
-        return;
-    bool focused = SDL_GetKeyboardFocus() != nullptr;
-    if (focused && !SDL_IsTextInputActive())
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        FollowKeysWithTextInput();
+}
+
+void SdlDriver::FollowKeysWithTextInput() {
+    bool keysComeHere = SDL_GetKeyboardFocus() != nullptr || lock_.has_value();
+    if (keysComeHere && !SDL_IsTextInputActive())
         SDL_StartTextInput();
-    else if (!focused && SDL_IsTextInputActive())
+    else if (!keysComeHere && SDL_IsTextInputActive())
         SDL_StopTextInput();
 }
 
@@ -409,6 +414,7 @@ void SdlDriver::GrabInput(bool grab) {
         else if (!lock_)
             lock_.emplace(nativeDisplay_, nativeWindow_, covers_ ? &*covers_ : nullptr,
                           clock_->Millis());
+        FollowKeysWithTextInput();
         return;
     }
     SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
