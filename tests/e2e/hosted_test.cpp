@@ -21,11 +21,7 @@
 #include <sstream>
 #include <thread>
 
-#include "display/display.h"
-#include "display/screen.h"
-#include "support/golden.h"
-#include "support/test_system.h"
-#include "support/xvfb.h"
+#include "e2e/saver_run.h"
 
 namespace {
 
@@ -80,17 +76,14 @@ bool Animal(uint32_t pixel) {
     return far(0) && far(kHostPaint) && far(kDesktop);
 }
 
-class HostedRun : public testing::Test {
+class HostedRun : public w16test::SaverOnXvfb {
   protected:
+    HostedRun() : SaverOnXvfb(std::make_unique<w16test::Xvfb>("1024x768x24")) {}
+
     void SetUp() override {
-        binary_ = std::string(GRALLIX_BINARY_DIR) + "/grallix";
-        ASSERT_EQ(access(binary_.c_str(), X_OK), 0) << "no program at " << binary_;
-        if (!xvfb_.running() && w16test::Xvfb::MayBeMissing())
-            GTEST_SKIP() << "Xvfb cannot start here";
-        ASSERT_TRUE(xvfb_.running()) << "Xvfb cannot start (set GRALLIX_ALLOW_NO_XVFB=1 to skip)";
-        setenv("DISPLAY", xvfb_.display().c_str(), 1);
-        x_ = std::make_unique<w16test::XClient>();
-        ASSERT_TRUE(x_->connected());
+        SaverOnXvfb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         x_->PaintDesktop(kDesktop);
         WriteSettings(true);
     }
@@ -99,6 +92,7 @@ class HostedRun : public testing::Test {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        SaverOnXvfb::TearDown();
     }
 
     // Password protection on: a prompt in a hosted run would show at the first input.
@@ -137,18 +131,12 @@ class HostedRun : public testing::Test {
         return pid;
     }
 
-    // The exit status once the program has ended within `limit` (128 + n for signal n).
+    // The exit status once the program has ended within `limit`.
     std::optional<int> Exit(pid_t pid, std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        do {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                started_.erase(std::find(started_.begin(), started_.end(), pid));
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return std::nullopt;
+        std::optional<int> status = w16test::ExitStatus(pid, limit);
+        if (status)
+            started_.erase(std::find(started_.begin(), started_.end(), pid));
+        return status;
     }
 
     // The grallix processes running with this test's settings, whoever started them.
@@ -177,15 +165,6 @@ class HostedRun : public testing::Test {
     // What the programs wrote on stderr.
     std::string Said() { return ReadFile(windir_.File("stderr")); }
 
-    // What the monitor shows; also written into the build directory for people to see.
-    w16::display::Picture Screenshot(const std::string& name) {
-        auto shot = x_->Screenshot();
-        w16::display::Screen screen(shot.width, shot.height, 0);
-        std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
-        w16::display::WritePng(screen, w16test::PicturePath(name));
-        return shot;
-    }
-
     // The animal in the box of the screen, once it shows there (at most 10 s).
     Found WaitForTheAnimal(const std::string& shot, int x, int y, int width, int height,
                            std::size_t enough) {
@@ -198,10 +177,6 @@ class HostedRun : public testing::Test {
         return found;
     }
 
-    w16test::Xvfb xvfb_{"1024x768x24"};
-    w16test::TempDir windir_;
-    std::string binary_;
-    std::unique_ptr<w16test::XClient> x_;
     std::vector<pid_t> started_;
 };
 

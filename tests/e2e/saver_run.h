@@ -27,6 +27,19 @@ namespace w16test {
 
 inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
 
+// The exit status of a child once it has ended within `limit` (128 + n for signal n).
+inline std::optional<int> ExitStatus(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (std::chrono::steady_clock::now() >= end)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 class SaverOnXvfb : public testing::Test {
   protected:
     explicit SaverOnXvfb(std::unique_ptr<XServer> server = std::make_unique<Xvfb>())
@@ -72,19 +85,12 @@ class SaverOnXvfb : public testing::Test {
         ASSERT_GT(pid_, 0);
     }
 
-    // The exit status once the program has ended within `limit` (128 + n for signal n).
+    // The exit status once the saver has ended within `limit`.
     std::optional<int> Exit(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= end)
-                return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        std::optional<int> status = ExitStatus(pid_, limit);
+        if (status)
+            pid_ = -1;
+        return status;
     }
 
     // What the monitor shows; also written into the build directory for people to see.
