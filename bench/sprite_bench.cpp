@@ -1,14 +1,16 @@
 // The saver's hot path: one ShowCell step of a 200 x 200 cell moving 6 pixels on a
-// 1920 x 1080 screen, against the cost of merely copying the bytes that step must touch;
-// BitBlt SRCCOPY against memcpy of the same rows; StretchDIBits of a 4-bit frame with
-// SRCPAINT. The ratios are printed after the table.
+// 1920 x 1080 screen, warm and with cold caches, against the same step composed with
+// pixman (where it is installed) and against the cost of merely copying the bytes that
+// step must touch; BitBlt SRCCOPY against memcpy of the same rows; StretchDIBits of a
+// 4-bit frame with SRCPAINT. The ratios of the medians are printed after the table:
 //
-//   bench_sprite_bench --benchmark_min_time=0.5s
+//   taskset -c 5 bench_sprite_bench --benchmark_repetitions=9
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +19,12 @@
 #include "display/screen.h"
 #include "gdi/window_dc.h"
 #include "sprite/animate.h"
+#include "support/summary.h"
 #include "system.h"
 #include "windows.h"
+#if defined(GRALLIX_BENCH_PIXMAN)
+#include "peers/pixman_step.h"
+#endif
 
 namespace {
 
@@ -35,12 +41,13 @@ HDIB MakeFrame(WORD depth) {
     BYTE* p = static_cast<BYTE*>(GlobalLock(block));
     BITMAPINFOHEADER header{40, kCell, kCell, 1, depth, BI_RGB, stride * kCell, 0, 0, colours, 0};
     std::memcpy(p, &header, sizeof header);
-    for (DWORD i = 0; i < colours; ++i) {
+    // Colour 0 is black in both: the frame's background and the mask's opaque part.
+    for (DWORD i = 1; i < colours; ++i) {
         p[40 + 4 * i] = static_cast<BYTE>(i * 17), p[41 + 4 * i] = static_cast<BYTE>(255 - i * 9);
         p[42 + 4 * i] = static_cast<BYTE>(i * 5);
     }
     if (depth == 1)
-        std::memset(p + 40, 0, 4), std::memset(p + 44, 255, 3);
+        std::memset(p + 44, 255, 3);
     BYTE* bits = p + 40 + 4 * colours;
     for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
@@ -57,20 +64,85 @@ HDIB MakeFrame(WORD depth) {
     return block;
 }
 
-void BM_ShowCellStep(benchmark::State& state) {
-    HSURFACE hsBackground = ShowCell(hdcScreen, hCell, MAKELONG(100, 400), 0, 0);
+// Reads a buffer twice the size of the last-level cache, which pushes everything a step
+// touches (screen, surfaces, bitmaps, the engine's own data) out of the caches.
+void EvictCaches() {
+    static std::vector<uint64_t> sweep((64u << 20) / sizeof(uint64_t), 1);
+    uint64_t sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+// Walks a cell to and fro along one row, one step an iteration, timing only the steps.
+// `show` is called with the new place, the old one and whether it is the first step.
+template <class Show>
+void Walk(benchmark::State& state, bool cold, Show show) {
+    show(100, 400, 100, 400, true);
     int x = 100, dx = kStep;
     for (auto _ : state) {
         int xOld = x;
         if (x + dx < 0 || x + dx + kCell > kScreenWidth)
             dx = -dx;
         x += dx;
-        hsBackground =
-            ShowCell(hdcScreen, hCell, MAKELONG(x, 400), hsBackground, MAKELONG(xOld, 400));
+        if (cold)
+            EvictCaches();
+        auto start = std::chrono::steady_clock::now();
+        show(x, 400, xOld, 400, false);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+}
+
+void ShowCellStep(benchmark::State& state, bool cold) {
+    HSURFACE hsBackground = 0;
+    Walk(state, cold, [&](int x, int y, int xOld, int yOld, bool) {
+        hsBackground =
+            ShowCell(hdcScreen, hCell, MAKELONG(x, y), hsBackground, MAKELONG(xOld, yOld));
+    });
     DeleteSurface(hsBackground);
 }
-BENCHMARK(BM_ShowCellStep);
+
+void BM_ShowCellStep(benchmark::State& state) {
+    ShowCellStep(state, false);
+}
+void BM_ShowCellStepCold(benchmark::State& state) {
+    ShowCellStep(state, true);
+}
+
+#if defined(GRALLIX_BENCH_PIXMAN)
+std::vector<uint32_t> peerScreen, peerCell;
+
+void PixmanStep(benchmark::State& state, bool cold) {
+    bench::PixmanStep peer(peerScreen.data(), kScreenWidth, kScreenHeight, peerCell.data(), kCell,
+                           kCell);
+    Walk(state, cold, [&](int x, int y, int xOld, int yOld, bool first) {
+        peer.Show(x, y, xOld, yOld, first);
+    });
+}
+
+void BM_PixmanStep(benchmark::State& state) {
+    PixmanStep(state, false);
+}
+void BM_PixmanStepCold(benchmark::State& state) {
+    PixmanStep(state, true);
+}
+#endif
+
+// Cold steps are few: each costs a sweep of the caches besides.
+void Steps(benchmark::internal::Benchmark* b) {
+    bench::WithRange(b);
+    b->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+void ColdSteps(benchmark::internal::Benchmark* b) {
+    Steps(b);
+    b->Iterations(300);
+}
+BENCHMARK(BM_ShowCellStep)->Apply(Steps);
+BENCHMARK(BM_ShowCellStepCold)->Apply(ColdSteps);
+#if defined(GRALLIX_BENCH_PIXMAN)
+BENCHMARK(BM_PixmanStep)->Apply(Steps);
+BENCHMARK(BM_PixmanStepCold)->Apply(ColdSteps);
+#endif
 
 // The bytes one step must touch, moved with memcpy: the union (206 x 200) read from the
 // screen and written back, the background saved and restored (200 x 200 each), and the
@@ -94,7 +166,7 @@ void BM_ShowCellCopyCost(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ShowCellCopyCost);
+BENCHMARK(BM_ShowCellCopyCost)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
 void BM_BitBltSrcCopy206x200(benchmark::State& state) {
     HDC hdcMem = CreateCompatibleDC(hdcScreen);
@@ -103,7 +175,7 @@ void BM_BitBltSrcCopy206x200(benchmark::State& state) {
     DeleteObject(SelectObject(hdcMem, hbmOld));
     DeleteDC(hdcMem);
 }
-BENCHMARK(BM_BitBltSrcCopy206x200);
+BENCHMARK(BM_BitBltSrcCopy206x200)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyRows206x200(benchmark::State& state) {
     auto& screen = w16::System::Current().display().screen();
@@ -114,7 +186,7 @@ void BM_MemcpyRows206x200(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MemcpyRows206x200);
+BENCHMARK(BM_MemcpyRows206x200)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
 void BM_StretchDIBits4BitSrcPaint(benchmark::State& state) {
     HDC hdcMem = CreateCompatibleDC(hdcScreen);
@@ -129,20 +201,32 @@ void BM_StretchDIBits4BitSrcPaint(benchmark::State& state) {
     DeleteObject(SelectObject(hdcMem, hbmOld));
     DeleteDC(hdcMem);
 }
-BENCHMARK(BM_StretchDIBits4BitSrcPaint);
+BENCHMARK(BM_StretchDIBits4BitSrcPaint)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+#if defined(GRALLIX_BENCH_PIXMAN)
+// The cell as pixman takes it: premultiplied a8r8g8b8, top row first, opaque where the
+// mask is black and transparent (0) where it is white.
+std::vector<uint32_t> PremultipliedCell(HDIB hdibImage, HDIB hdibMask) {
+    std::vector<uint32_t> cell(kCell * kCell);
+    auto* image = static_cast<const BYTE*>(GlobalLock(hdibImage));
+    auto* mask = static_cast<const BYTE*>(GlobalLock(hdibMask));
+    const BYTE *imageBits = image + 40 + 4 * 16, *maskBits = mask + 40 + 4 * 2;
+    const DWORD imageStride = (4 * kCell + 31) / 32 * 4, maskStride = (kCell + 31) / 32 * 4;
+    for (int y = 0; y < kCell; ++y) {
+        const BYTE* imageRow = imageBits + imageStride * (kCell - 1 - y);
+        const BYTE* maskRow = maskBits + maskStride * (kCell - 1 - y);
+        for (int x = 0; x < kCell; ++x) {
+            if (maskRow[x / 8] & (0x80 >> (x % 8)))
+                continue;
+            const BYTE* rgb = image + 40 + 4 * ((imageRow[x / 2] >> (x % 2 ? 0 : 4)) & 15);
+            cell[y * kCell + x] = 0xFF000000u | rgb[2] << 16 | rgb[1] << 8 | rgb[0];
         }
     }
-    std::map<std::string, double> times;
-};
+    GlobalUnlock(hdibMask);
+    GlobalUnlock(hdibImage);
+    return cell;
+}
+#endif
 
 }  // namespace
 
@@ -159,17 +243,20 @@ int main(int argc, char** argv) {
         for (int x = 0; x < kScreenWidth; ++x) screen.Row(y)[x] = (x * 7 + y * 13) & 0xFFFFFF;
     }
     hdibFrame = MakeFrame(4);
-    hCell = CreateCell(hdibFrame, MakeFrame(1), MAKELONG(kCell, kCell), TRUE);
+    HDIB hdibMask = MakeFrame(1);
+#if defined(GRALLIX_BENCH_PIXMAN)
+    peerScreen.assign(screen.Pixels().begin(), screen.Pixels().end());
+    peerCell = PremultipliedCell(hdibFrame, hdibMask);
+#endif
+    hCell = CreateCell(hdibFrame, hdibMask, MAKELONG(kCell, kCell), TRUE);
+    DeleteDIB(hdibMask);
 
-    RatioReporter reporter;
+    bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (reporter.times.count(a) && reporter.times.count(b)) {
-            std::printf("%s / %s = %.2f\n", a, b, reporter.times[a] / reporter.times[b]);
-        }
-    };
-    ratio("BM_ShowCellStep", "BM_ShowCellCopyCost");
-    ratio("BM_BitBltSrcCopy206x200", "BM_MemcpyRows206x200");
+    reporter.PrintRatio("BM_ShowCellStep", "BM_PixmanStep");
+    reporter.PrintRatio("BM_ShowCellStepCold", "BM_PixmanStepCold");
+    reporter.PrintRatio("BM_ShowCellStep", "BM_ShowCellCopyCost");
+    reporter.PrintRatio("BM_BitBltSrcCopy206x200", "BM_MemcpyRows206x200");
 
     DeleteCell(hCell);
     DeleteDIB(hdibFrame);
