@@ -115,9 +115,8 @@ std::vector<uint32_t> peerScreen, peerCell;
 void PixmanStep(benchmark::State& state, bool cold) {
     bench::PixmanStep peer(peerScreen.data(), kScreenWidth, kScreenHeight, peerCell.data(), kCell,
                            kCell);
-    Walk(state, cold, [&](int x, int y, int xOld, int yOld, bool first) {
-        peer.Show(x, y, xOld, yOld, first);
-    });
+    Walk(state, cold,
+         [&](int x, int y, int xOld, int yOld, bool first) { peer.Show(x, y, xOld, yOld, first); });
 }
 
 void BM_PixmanStep(benchmark::State& state) {

@@ -33,13 +33,11 @@ inline Summary Summarise(std::vector<double> values) {
 // Adds the range's ends to a benchmark's statistics, so that they reach the reporter
 // even when it is shown aggregates only.
 inline void WithRange(benchmark::internal::Benchmark* b) {
-    b->ComputeStatistics("min",
-                            [](const std::vector<double>& v) {
-                                return *std::min_element(v.begin(), v.end());
-                            })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) {
-            return *std::max_element(v.begin(), v.end());
-        });
+    b->ComputeStatistics("min", [](const std::vector<double>& v) {
+         return *std::min_element(v.begin(), v.end());
+     })->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
 }
 
 // Keeps each benchmark function's time per iteration (real time, in its unit): every
