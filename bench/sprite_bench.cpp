@@ -2,15 +2,17 @@
 // 1920 x 1080 screen, warm and with cold caches, against the same step composed with
 // pixman (where it is installed) and against the cost of merely copying the bytes that
 // step must touch; BitBlt SRCCOPY against memcpy of the same rows; StretchDIBits of a
-// 4-bit frame with SRCPAINT. The ratios of the medians are printed after the table:
+// 4-bit frame with SRCPAINT, alone and after its mask with SRCAND. The ratios of the
+// medians are printed after the table:
 //
 //   taskset -c 5 bench_sprite_bench --benchmark_repetitions=9
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kCell = 200, kStep = 6;
 
 HDC hdcScreen;
 HCELL hCell;
-HDIB hdibFrame;
+HDIB hdibFrame, hdibMask;
 
 // A 200 x 200 DIB: a 4-bit frame (an ellipse of colours on black) or its 1-bit mask.
 HDIB MakeFrame(WORD depth) {
@@ -73,33 +75,52 @@ void EvictCaches() {
     benchmark::DoNotOptimize(sum);
 }
 
-// Walks a cell to and fro along one row, one step an iteration, timing only the steps.
-// `show` is called with the new place, the old one and whether it is the first step.
-template <class Show>
-void Walk(benchmark::State& state, bool cold, Show show) {
-    show(100, 400, 100, 400, true);
-    int x = 100, dx = kStep;
-    for (auto _ : state) {
-        int xOld = x;
-        if (x + dx < 0 || x + dx + kCell > kScreenWidth)
-            dx = -dx;
-        x += dx;
-        if (cold)
-            EvictCaches();
-        auto start = std::chrono::steady_clock::now();
-        show(x, 400, xOld, 400, false);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+// The thread's processor time in seconds: what a step costs even while other work on the
+// machine takes the core from it now and then.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-void ShowCellStep(benchmark::State& state, bool cold) {
+// A cell walked to and fro along one row, one step a call. `show` is called with the
+// new place, the old one and whether it is the first step.
+class Walker {
+  public:
+    using Show = std::function<void(int x, int y, int xOld, int yOld, bool first)>;
+    explicit Walker(Show show) : show_(std::move(show)) { show_(x_, 400, x_, 400, true); }
+
+    // One step's processor time in seconds, the caches swept first when cold.
+    double Step(bool cold) {
+        int xOld = x_;
+        if (x_ + dx_ < 0 || x_ + dx_ + kCell > kScreenWidth)
+            dx_ = -dx_;
+        x_ += dx_;
+        if (cold)
+            EvictCaches();
+        double start = ThreadSeconds();
+        show_(x_, 400, xOld, 400, false);
+        return ThreadSeconds() - start;
+    }
+
+  private:
+    Show show_;
+    int x_ = 100, dx_ = kStep;
+};
+
+// ShowCell's walk; the animal's background surface is freed with the walker.
+struct ShowCellWalk {
     HSURFACE hsBackground = 0;
-    Walk(state, cold, [&](int x, int y, int xOld, int yOld, bool) {
+    Walker walker{[this](int x, int y, int xOld, int yOld, bool) {
         hsBackground =
             ShowCell(hdcScreen, hCell, MAKELONG(x, y), hsBackground, MAKELONG(xOld, yOld));
-    });
-    DeleteSurface(hsBackground);
+    }};
+    ~ShowCellWalk() { DeleteSurface(hsBackground); }
+};
+
+void ShowCellStep(benchmark::State& state, bool cold) {
+    ShowCellWalk walk;
+    for (auto _ : state) state.SetIterationTime(walk.walker.Step(cold));
 }
 
 void BM_ShowCellStep(benchmark::State& state) {
@@ -112,11 +133,17 @@ void BM_ShowCellStepCold(benchmark::State& state) {
 #if defined(GRALLIX_BENCH_PIXMAN)
 std::vector<uint32_t> peerScreen, peerCell;
 
+struct PixmanWalk {
+    bench::PixmanStep peer{peerScreen.data(), kScreenWidth, kScreenHeight,
+                           peerCell.data(),   kCell,        kCell};
+    Walker walker{[this](int x, int y, int xOld, int yOld, bool first) {
+        peer.Show(x, y, xOld, yOld, first);
+    }};
+};
+
 void PixmanStep(benchmark::State& state, bool cold) {
-    bench::PixmanStep peer(peerScreen.data(), kScreenWidth, kScreenHeight, peerCell.data(), kCell,
-                           kCell);
-    Walk(state, cold,
-         [&](int x, int y, int xOld, int yOld, bool first) { peer.Show(x, y, xOld, yOld, first); });
+    PixmanWalk walk;
+    for (auto _ : state) state.SetIterationTime(walk.walker.Step(cold));
 }
 
 void BM_PixmanStep(benchmark::State& state) {
@@ -124,6 +151,34 @@ void BM_PixmanStep(benchmark::State& state) {
 }
 void BM_PixmanStepCold(benchmark::State& state) {
     PixmanStep(state, true);
+}
+
+// Both walks in turn, a block of steps of one then of the other (one step each when
+// cold), so that whatever else the machine does weighs on both alike: the counter "ratio"
+// is the median over the blocks of ShowCell's time over pixman's, with its range.
+void StepAgainstPixman(benchmark::State& state, bool cold) {
+    const int block = cold ? 1 : 16;
+    ShowCellWalk ours;
+    PixmanWalk theirs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        for (int i = 0; i < block; ++i) a += ours.walker.Step(cold);
+        for (int i = 0; i < block; ++i) b += theirs.walker.Step(cold);
+        ratios.push_back(a / b);
+        state.SetIterationTime(a + b);
+    }
+    bench::Summary ratio = bench::Summarise(ratios);
+    state.counters["ratio"] = ratio.median;
+    state.counters["ratio_low"] = ratio.low;
+    state.counters["ratio_high"] = ratio.high;
+}
+
+void BM_StepAgainstPixman(benchmark::State& state) {
+    StepAgainstPixman(state, false);
+}
+void BM_StepAgainstPixmanCold(benchmark::State& state) {
+    StepAgainstPixman(state, true);
 }
 #endif
 
@@ -141,6 +196,8 @@ BENCHMARK(BM_ShowCellStepCold)->Apply(ColdSteps);
 #if defined(GRALLIX_BENCH_PIXMAN)
 BENCHMARK(BM_PixmanStep)->Apply(Steps);
 BENCHMARK(BM_PixmanStepCold)->Apply(ColdSteps);
+BENCHMARK(BM_StepAgainstPixman)->Apply(Steps)->Iterations(500);
+BENCHMARK(BM_StepAgainstPixmanCold)->Apply(ColdSteps);
 #endif
 
 // The bytes one step must touch, moved with memcpy: the union (206 x 200) read from the
@@ -187,19 +244,36 @@ void BM_MemcpyRows206x200(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyRows206x200)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
-void BM_StretchDIBits4BitSrcPaint(benchmark::State& state) {
+// Step 11 of ShowCell alone: the cell's mask drawn with SRCAND, then its image with
+// SRCPAINT, into a memory bitmap of the union's size; or the image alone.
+void DrawCellBitmaps(benchmark::State& state, bool withMask) {
     HDC hdcMem = CreateCompatibleDC(hdcScreen);
     HGDIOBJ hbmOld = SelectObject(hdcMem, CreateCompatibleBitmap(hdcScreen, 206, 200));
     auto* lpbi = static_cast<LPBITMAPINFO>(GlobalLock(hdibFrame));
     const BYTE* bits = reinterpret_cast<const BYTE*>(lpbi) + 40 + 4 * 16;
+    auto* lpbiMask = static_cast<LPBITMAPINFO>(GlobalLock(hdibMask));
+    const BYTE* maskBits = reinterpret_cast<const BYTE*>(lpbiMask) + 40 + 4 * 2;
     for (auto _ : state) {
+        if (withMask) {
+            StretchDIBits(hdcMem, 6, 0, kCell, kCell, 0, 0, kCell, kCell, maskBits, lpbiMask,
+                          DIB_RGB_COLORS, SRCAND);
+        }
         StretchDIBits(hdcMem, 6, 0, kCell, kCell, 0, 0, kCell, kCell, bits, lpbi, DIB_RGB_COLORS,
                       SRCPAINT);
     }
+    GlobalUnlock(hdibMask);
     GlobalUnlock(hdibFrame);
     DeleteObject(SelectObject(hdcMem, hbmOld));
     DeleteDC(hdcMem);
 }
+
+void BM_StretchDIBits4BitSrcPaint(benchmark::State& state) {
+    DrawCellBitmaps(state, false);
+}
+void BM_StretchDIBitsMaskAndImage(benchmark::State& state) {
+    DrawCellBitmaps(state, true);
+}
+BENCHMARK(BM_StretchDIBitsMaskAndImage)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchDIBits4BitSrcPaint)->Apply(bench::WithRange)->Unit(benchmark::kMicrosecond);
 
 #if defined(GRALLIX_BENCH_PIXMAN)
@@ -242,22 +316,24 @@ int main(int argc, char** argv) {
         for (int x = 0; x < kScreenWidth; ++x) screen.Row(y)[x] = (x * 7 + y * 13) & 0xFFFFFF;
     }
     hdibFrame = MakeFrame(4);
-    HDIB hdibMask = MakeFrame(1);
+    hdibMask = MakeFrame(1);
 #if defined(GRALLIX_BENCH_PIXMAN)
     peerScreen.assign(screen.Pixels().begin(), screen.Pixels().end());
     peerCell = PremultipliedCell(hdibFrame, hdibMask);
 #endif
     hCell = CreateCell(hdibFrame, hdibMask, MAKELONG(kCell, kCell), TRUE);
-    DeleteDIB(hdibMask);
 
     bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_ShowCellStep", "BM_PixmanStep");
     reporter.PrintRatio("BM_ShowCellStepCold", "BM_PixmanStepCold");
+    reporter.PrintCounter("BM_StepAgainstPixman", "ratio");
+    reporter.PrintCounter("BM_StepAgainstPixmanCold", "ratio");
     reporter.PrintRatio("BM_ShowCellStep", "BM_ShowCellCopyCost");
     reporter.PrintRatio("BM_BitBltSrcCopy206x200", "BM_MemcpyRows206x200");
 
     DeleteCell(hCell);
+    DeleteDIB(hdibMask);
     DeleteDIB(hdibFrame);
     w16::gdi::DestroyWindowDC(hdcScreen);
     benchmark::Shutdown();

@@ -51,10 +51,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 continue;
             Kept& kept = kept_[run.run_name.function_name];
             kept.unit = benchmark::GetTimeUnitString(run.time_unit);
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration) {
                 kept.times.push_back(run.GetAdjustedRealTime());
-            else if (run.aggregate_unit == benchmark::kTime)
+                for (const auto& [name, counter] : run.counters)
+                    kept.counters[name].push_back(counter.value);
+            } else if (run.aggregate_unit == benchmark::kTime) {
                 kept.aggregates[run.aggregate_name] = run.GetAdjustedRealTime();
+                if (run.aggregate_name == "median") {
+                    for (const auto& [name, counter] : run.counters)
+                        kept.counterMedians[name] = counter.value;
+                }
+            }
         }
     }
 
@@ -91,9 +98,40 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                     y.low, y.high, unit.c_str());
     }
 
+    // "a: counter = v", the counter's median over the repetitions (each its own median
+    // where the benchmark made it one); nothing when the benchmark did not run.
+    void PrintCounter(const std::string& a, const std::string& counter) const {
+        auto it = kept_.find(a);
+        if (it == kept_.end())
+            return;
+        const Kept& kept = it->second;
+        auto low = kept.counterMedians.find(counter + "_low");
+        auto high = kept.counterMedians.find(counter + "_high");
+        auto median = kept.counterMedians.find(counter);
+        Summary s;
+        if (median != kept.counterMedians.end()) {
+            s.median = median->second;
+            s.count = 1;
+        } else if (kept.counters.count(counter)) {
+            s = Summarise(kept.counters.at(counter));
+        }
+        if (!s.count)
+            return;
+        std::printf("%s: %s = %.2f", a.c_str(), counter.c_str(), s.median);
+        if (kept.counters.count(counter + "_low") && kept.counters.count(counter + "_high")) {
+            std::printf(" [%.2f-%.2f]", Summarise(kept.counters.at(counter + "_low")).median,
+                        Summarise(kept.counters.at(counter + "_high")).median);
+        } else if (low != kept.counterMedians.end() && high != kept.counterMedians.end()) {
+            std::printf(" [%.2f-%.2f]", low->second, high->second);
+        }
+        std::printf("\n");
+    }
+
   private:
     struct Kept {
         std::vector<double> times;
+        std::map<std::string, std::vector<double>> counters;
+        std::map<std::string, double> counterMedians;
         std::map<std::string, double> aggregates;
         std::string unit;
     };
