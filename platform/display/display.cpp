@@ -41,6 +41,8 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
     if (desktop)
         Paint(*screen_, *desktop);
+    // The screen now holds the picture: no second copy of it stays.
+    desktop.reset();
     screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
     // The driver waits on the platform's clock, which the kernel (made first) owns.
     if (driver_)

@@ -93,10 +93,12 @@ class Driver {
     bool terminateRequested() const { return terminate_; }
 
     // The Display hands over the screen once it exists, and the platform's clock: the one
-    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver.
-    void Attach(const Screen& screen, kernel::Clock& clock) {
+    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver,
+    // and the screen is not used any more once the driver is gone.
+    void Attach(Screen& screen, kernel::Clock& clock) {
         screen_ = &screen;
         clock_ = &clock;
+        Attached();
     }
 
     // Where the pointer is as far as the driver knows; right after Open, where it starts,
@@ -112,7 +114,11 @@ class Driver {
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
 
   protected:
-    const Screen* screen_ = nullptr;
+    // Called at the end of Attach: a driver that presents from memory of its own may move
+    // the screen's pixels into it here (Screen::MoveInto).
+    virtual void Attached() {}
+
+    Screen* screen_ = nullptr;
     kernel::Clock* clock_ = nullptr;
 
   private:

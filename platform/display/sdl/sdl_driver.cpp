@@ -80,6 +80,9 @@ class SdlDriver final : public Driver {
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
     std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                           const RECT& r);
+    void Attached() override { Surface(); }
+    SDL_Surface* Surface();
+    void LetGoOfSurface();
     void RepaintAll();
 
     SIZE windowSize_;
@@ -93,6 +96,10 @@ class SdlDriver final : public Driver {
     bool windowLost_ = false;
     bool shown_ = false;  // mapped at the first presentation, not before
     bool grab_ = false;   // the grab the program asked for, applied once shown
+    // The window surface while it is known to be valid; the screen's pixels live in it
+    // when it has the screen's format, size and row length.
+    SDL_Surface* surface_ = nullptr;
+    bool presentAll_ = true;  // the next presentation shows all of the screen
 };
 
 SdlDriver::~SdlDriver() {
@@ -156,7 +163,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     return size_;
 }
 
-// Copies one rectangle, clipped to the screen and the surface; the part copied, if any.
+// Copies one rectangle, clipped to the screen and the surface, unless the screen's
+// pixels are the surface's; the part shown, if any.
 std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                                  const RECT& r) {
     int right = std::min<int>(r.right, std::min(surface->w, screen.width()));
@@ -164,12 +172,37 @@ std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Scr
     int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
     if (left >= right || top >= bottom)
         return std::nullopt;
-    const uint32_t* source = screen.Row(top) + left;
-    auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
-                   left * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
-                      screen.width() * 4, surface->format->format, target, surface->pitch);
+    if (surface->pixels != screen.Pixels().data()) {
+        const uint32_t* source = screen.Row(top) + left;
+        auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
+                       left * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
+                          screen.width() * 4, surface->format->format, target, surface->pitch);
+    }
     return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// The window surface, got anew when there is none; where it can hold the screen's pixels
+// as they are, the screen moves into it, so that presenting copies nothing.
+SDL_Surface* SdlDriver::Surface() {
+    if (surface_ || !window_ || windowLost_)
+        return surface_;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ && screen_ && !SDL_MUSTLOCK(surface_) &&
+        surface_->format->format == SDL_PIXELFORMAT_RGB888 && surface_->w == screen_->width() &&
+        surface_->h == screen_->height() && surface_->pitch == surface_->w * 4) {
+        screen_->MoveInto(static_cast<uint32_t*>(surface_->pixels));
+    }
+    return surface_;
+}
+
+// SDL frees the surface when it makes a new one (after a resize) or destroys the window:
+// before that the screen takes its pixels back into memory of its own.
+void SdlDriver::LetGoOfSurface() {
+    if (surface_ && screen_ && screen_->Pixels().data() == surface_->pixels)
+        screen_->MoveInto(nullptr);
+    surface_ = nullptr;
+    presentAll_ = true;
 }
 
 void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
@@ -177,16 +210,18 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         return;
     RECT all = WholeOf(screen);
     if (!shown_) {
-        // The first presentation maps the window, which gets a new surface: all of it.
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         shown_ = true;
         GrabInput(grab_);
-        dirty = std::span<const RECT>(&all, 1);
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = Surface();
     if (!surface)
         return;
+    // The first presentation maps the window; a new surface shows all of it too.
+    if (presentAll_)
+        dirty = std::span<const RECT>(&all, 1);
+    presentAll_ = false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
     std::vector<SDL_Rect> rects;
@@ -197,14 +232,19 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (!rects.empty())
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    // A surface SDL has invalidated (the window was resized) refuses the update: the
+    // next presentation gets the new one and shows everything.
+    if (!rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+        LetGoOfSurface();
+    }
 }
 
-// After an expose or a new surface (the window system resized the window), all of it.
+// After an expose or a resize (which may have invalidated the surface), all of it.
 void SdlDriver::RepaintAll() {
     if (!screen_ || !shown_)
         return;
+    LetGoOfSurface();
     RECT all = WholeOf(*screen_);
     Present(*screen_, std::span<const RECT>(&all, 1));
 }
