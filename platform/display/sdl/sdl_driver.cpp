@@ -10,6 +10,7 @@
 
 #include "display/screen.h"
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/window_manager.h"
 #include "display/sdl/x11.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
@@ -133,7 +134,13 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         // The copy must come before the window is mapped, or it would show the window.
         if (x11)
             desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+        // Where no window manager runs (a bare X server), a borderless window of the
+        // monitor's size covers it as well and maps and unmaps at once; a full-screen
+        // request is left for a manager, which keeps such a window above the others.
+        // (Errors about a manager's vanished window are ignored: IgnoreX11Errors.)
+        bool managed = !x11 || X11WindowManagerRuns();
+        flags |= (managed ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS) |
+                 SDL_WINDOW_ALWAYS_ON_TOP;
         x = bounds.x;
         y = bounds.y;
     }
@@ -215,36 +222,38 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         shown_ = true;
         GrabInput(grab_);
     }
-    SDL_Surface* surface = Surface();
-    if (!surface)
-        return;
-    // The first presentation maps the window; a new surface shows all of it too.
-    if (presentAll_)
-        dirty = std::span<const RECT>(&all, 1);
-    presentAll_ = false;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return;
-    std::vector<SDL_Rect> rects;
-    rects.reserve(dirty.size());
-    for (const RECT& r : dirty) {
-        if (auto copied = CopyToSurface(surface, screen, r))
-            rects.push_back(*copied);
-    }
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    // A surface SDL has invalidated (the window was resized) refuses the update: the
-    // next presentation gets the new one and shows everything.
-    if (!rects.empty() &&
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    // A surface SDL has invalidated (the window was resized, or made full screen when
+    // shown) refuses the update: then the new one is got and shows all of the screen.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SDL_Surface* surface = Surface();
+        if (!surface)
+            return;
+        if (presentAll_)
+            dirty = std::span<const RECT>(&all, 1);
+        presentAll_ = false;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        std::vector<SDL_Rect> rects;
+        rects.reserve(dirty.size());
+        for (const RECT& r : dirty) {
+            if (auto copied = CopyToSurface(surface, screen, r))
+                rects.push_back(*copied);
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                                          static_cast<int>(rects.size())) == 0) {
+            return;
+        }
         LetGoOfSurface();
     }
 }
 
-// After an expose or a resize (which may have invalidated the surface), all of it.
+// After an expose or a resize, all of it.
 void SdlDriver::RepaintAll() {
     if (!screen_ || !shown_)
         return;
-    LetGoOfSurface();
+    presentAll_ = true;
     RECT all = WholeOf(*screen_);
     Present(*screen_, std::span<const RECT>(&all, 1));
 }
