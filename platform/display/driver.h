@@ -71,6 +71,10 @@ class Driver {
     // The picture the screen starts with: the desktop under the program, where the driver
     // can get one. Called once, right after Open.
     virtual std::optional<Picture> Desktop() { return std::nullopt; }
+    // Memory of the opened screen's size, row after row, that the driver presents from
+    // and that already holds the screen's first picture (the desktop): the screen lives
+    // in it from the start, and Desktop is not asked. Null where the driver has none.
+    virtual uint32_t* Framebuffer() { return nullptr; }
     // Shows the given rectangles of the screen.
     virtual void Present(const Screen& screen, std::span<const RECT> dirty) = 0;
     // Waits until input arrives (returned) or the platform clock reaches `deadline`

@@ -20,6 +20,15 @@ RECT Union(const RECT& a, const RECT& b) {
 Screen::Screen(int width, int height, uint32_t fill)
     : width_(width), height_(height), own_(Count(), fill), pixels_(own_.data()) {}
 
+Screen::Screen(int width, int height, std::vector<uint32_t> picture)
+    : width_(width), height_(height), own_(std::move(picture)), pixels_(own_.data()) {
+    own_.resize(Count());
+    pixels_ = own_.data();
+}
+
+Screen::Screen(int width, int height, std::span<uint32_t> memory)
+    : width_(width), height_(height), pixels_(memory.data()) {}
+
 void Screen::MoveInto(uint32_t* memory) {
     if (memory == pixels_)
         return;

@@ -15,6 +15,11 @@ namespace w16::display {
 class Screen {
 public:
     Screen(int width, int height, uint32_t fill);
+    // A screen that starts as a picture of its size, taking over the picture's pixels.
+    Screen(int width, int height, std::vector<uint32_t> picture);
+    // A screen whose pixels live in a driver's memory of its size from the start, showing
+    // what that memory holds.
+    Screen(int width, int height, std::span<uint32_t> memory);
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 

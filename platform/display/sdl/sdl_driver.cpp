@@ -12,6 +12,7 @@
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/window_manager.h"
 #include "display/sdl/x11.h"
+#include "display/sdl/x11_framebuffer.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -65,6 +66,9 @@ class SdlDriver final : public Driver {
 
     SIZE Open(const ScreenRequest& request, std::string& error) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    uint32_t* Framebuffer() override {
+        return desktopInFramebuffer_ ? framebuffer_->pixels() : nullptr;
+    }
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
     void RequestTerminate() override;
@@ -81,7 +85,7 @@ class SdlDriver final : public Driver {
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
     std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                           const RECT& r);
-    void Attached() override { Surface(); }
+    void Attached() override;
     SDL_Surface* Surface();
     void LetGoOfSurface();
     void RepaintAll();
@@ -101,9 +105,16 @@ class SdlDriver final : public Driver {
     // when it has the screen's format, size and row length.
     SDL_Surface* surface_ = nullptr;
     bool presentAll_ = true;  // the next presentation shows all of the screen
+    // On X11 the driver's own shared-memory image instead of the window surface, and a
+    // surface over its pixels to copy into.
+    std::unique_ptr<X11Framebuffer> framebuffer_;
+    SDL_Surface* framebufferSurface_ = nullptr;
+    bool desktopInFramebuffer_ = false;
 };
 
 SdlDriver::~SdlDriver() {
+    SDL_FreeSurface(framebufferSurface_);
+    framebuffer_.reset();
     bool lost = window_ && windowLost_ && nativeDisplay_;
     if (!lost)
         GrabInput(false);
@@ -131,9 +142,6 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         }
         bounds.w = std::min(bounds.w, 32767);
         bounds.h = std::min(bounds.h, 32767);
-        // The copy must come before the window is mapped, or it would show the window.
-        if (x11)
-            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
         // Where no window manager runs (a bare X server), a borderless window of the
         // monitor's size covers it as well and maps and unmaps at once; a full-screen
         // request is left for a manager, which keeps such a window above the others.
@@ -157,6 +165,18 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         nativeWindow_ = info.info.x11.window;
         nativeDisplay_ = info.info.x11.display;
         IgnoreX11Errors();
+        framebuffer_ = X11Framebuffer::Create(nativeDisplay_, nativeWindow_, bounds.w, bounds.h);
+    }
+    // The desktop is copied while the window is not mapped yet, or it would show the
+    // window: into the framebuffer where there is one.
+    if (request.fullScreen && x11) {
+        desktopInFramebuffer_ = framebuffer_ && framebuffer_->ReadRoot(bounds.x, bounds.y);
+        if (!desktopInFramebuffer_)
+            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
+    }
+    if (framebuffer_) {
+        framebufferSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            framebuffer_->pixels(), bounds.w, bounds.h, 32, bounds.w * 4, SDL_PIXELFORMAT_RGB888);
     }
     size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
@@ -187,6 +207,16 @@ std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Scr
                           screen.width() * 4, surface->format->format, target, surface->pitch);
     }
     return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// The screen moves into the memory presented from: the framebuffer or the window surface.
+void SdlDriver::Attached() {
+    if (!framebuffer_) {
+        Surface();
+    } else if (screen_->width() == framebufferSurface_->w &&
+               screen_->height() == framebufferSurface_->h) {
+        screen_->MoveInto(framebuffer_->pixels());
+    }
 }
 
 // The window surface, got anew when there is none; where it can hold the screen's pixels
@@ -225,7 +255,7 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
     // A surface SDL has invalidated (the window was resized, or made full screen when
     // shown) refuses the update: then the new one is got and shows all of the screen.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        SDL_Surface* surface = Surface();
+        SDL_Surface* surface = framebuffer_ ? framebufferSurface_ : Surface();
         if (!surface)
             return;
         if (presentAll_)
@@ -241,6 +271,11 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         }
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);
+        if (framebuffer_) {
+            for (const SDL_Rect& r : rects) framebuffer_->Put(r.x, r.y, r.w, r.h);
+            framebuffer_->Flush();
+            return;
+        }
         if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(),
                                                           static_cast<int>(rects.size())) == 0) {
             return;
