@@ -168,6 +168,9 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
         std::fill_n(screen_->Row(y), screen_->width(), 0x00FF00);
     RECT first{100, 100, 306, 306};
     driver_->Present(*screen_, std::span<const RECT>(&first, 1));
+    // Presenting waits for no answer: the server gets a moment to draw what it was sent,
+    // before the pixels it reads change again.
+    Collect(100);
     for (int y = 0; y < screen_->height(); ++y)
         std::fill_n(screen_->Row(y), screen_->width(), 0xFF0000);
     RECT second{400, 400, 410, 410};
@@ -175,7 +178,6 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
     // A rectangle partly off the screen shows its part on it.
     RECT edge{1900, 1070, 2100, 1300};
     driver_->Present(*screen_, std::span<const RECT>(&edge, 1));
-    // Presenting waits for no answer: the server gets a moment to draw what it was sent.
     Collect(100);
     EXPECT_EQ(x_->Pixel(1919, 1079), 0xFF0000u);
     EXPECT_EQ(x_->Pixel(150, 150), 0x00FF00u);
