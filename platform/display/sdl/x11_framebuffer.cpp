@@ -11,6 +11,19 @@
 
 namespace w16::display {
 
+namespace {
+
+// Whether the server refused the shared memory: an X error while attaching it (a server
+// in another IPC namespace cannot see the segment), caught instead of reported.
+bool attachRefused = false;
+
+int NoteAttachError(Display*, XErrorEvent*) {
+    attachRefused = true;
+    return 0;
+}
+
+}  // namespace
+
 struct X11Framebuffer::Parts {
     Display* display = nullptr;
     Window window = 0;
@@ -66,9 +79,15 @@ std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, unsigned l
         return nullptr;
     parts->segment.shmaddr = image->data = static_cast<char*>(at);
     parts->segment.readOnly = False;
-    parts->attached = XShmAttach(x, &parts->segment);
-    // The server has really attached it only once it answers; a refusal shows here.
+    // The server has really attached it only once it answers; a refusal shows then.
+    attachRefused = false;
     XSync(x, False);
+    auto* previous = XSetErrorHandler(NoteAttachError);
+    parts->attached = XShmAttach(x, &parts->segment);
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    if (attachRefused)
+        parts->attached = false;
     if (!parts->attached)
         return nullptr;
     parts->gc = XCreateGC(x, window, 0, nullptr);
