@@ -33,7 +33,9 @@ namespace {
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kCell = 200, kStep = 6;
 
 HDC hdcScreen;
-HCELL hCell;
+// The cells walked: 0 an ellipse of colours (most of the cell opaque), 1 the saver's own
+// first walking frame and its mask from res/art (a third of it opaque).
+HCELL hCell, hCellFrame;
 HDIB hdibFrame, hdibMask;
 
 // A 200 x 200 DIB: a 4-bit frame (an ellipse of colours on black) or its 1-bit mask.
@@ -110,10 +112,12 @@ class Walker {
 
 // ShowCell's walk; the animal's background surface is freed with the walker.
 struct ShowCellWalk {
+    explicit ShowCellWalk(HCELL hCellWalked = hCell) : hCellWalked(hCellWalked) {}
+    HCELL hCellWalked;
     HSURFACE hsBackground = 0;
     Walker walker{[this](int x, int y, int xOld, int yOld, bool) {
         hsBackground =
-            ShowCell(hdcScreen, hCell, MAKELONG(x, y), hsBackground, MAKELONG(xOld, yOld));
+            ShowCell(hdcScreen, hCellWalked, MAKELONG(x, y), hsBackground, MAKELONG(xOld, yOld));
     }};
     ~ShowCellWalk() { DeleteSurface(hsBackground); }
 };
@@ -131,11 +135,13 @@ void BM_ShowCellStepCold(benchmark::State& state) {
 }
 
 #if defined(GRALLIX_BENCH_PIXMAN)
-std::vector<uint32_t> peerScreen, peerCell;
+std::vector<uint32_t> peerScreen, peerCell, peerCellFrame;
 
 struct PixmanWalk {
+    explicit PixmanWalk(std::vector<uint32_t>& cell = peerCell) : cell(cell) {}
+    std::vector<uint32_t>& cell;
     bench::PixmanStep peer{peerScreen.data(), kScreenWidth, kScreenHeight,
-                           peerCell.data(),   kCell,        kCell};
+                           cell.data(),       kCell,        kCell};
     Walker walker{[this](int x, int y, int xOld, int yOld, bool first) {
         peer.Show(x, y, xOld, yOld, first);
     }};
@@ -155,11 +161,13 @@ void BM_PixmanStepCold(benchmark::State& state) {
 
 // Both walks in turn, a block of steps of one then of the other (one step each when
 // cold), so that whatever else the machine does weighs on both alike: the counter "ratio"
-// is the median over the blocks of ShowCell's time over pixman's, with its range.
+// is the median over the blocks of ShowCell's time over pixman's. The
+// argument picks the cell (0 the ellipse, 1 the saver's frame).
 void StepAgainstPixman(benchmark::State& state, bool cold) {
     const int block = cold ? 1 : 16;
-    ShowCellWalk ours;
-    PixmanWalk theirs;
+    bool frame = state.range(0) == 1;
+    ShowCellWalk ours(frame ? hCellFrame : hCell);
+    PixmanWalk theirs(frame ? peerCellFrame : peerCell);
     std::vector<double> ratios;
     for (auto _ : state) {
         double a = 0, b = 0;
@@ -168,10 +176,7 @@ void StepAgainstPixman(benchmark::State& state, bool cold) {
         ratios.push_back(a / b);
         state.SetIterationTime(a + b);
     }
-    bench::Summary ratio = bench::Summarise(ratios);
-    state.counters["ratio"] = ratio.median;
-    state.counters["ratio_low"] = ratio.low;
-    state.counters["ratio_high"] = ratio.high;
+    state.counters["ratio"] = bench::Summarise(ratios).median;
 }
 
 void BM_StepAgainstPixman(benchmark::State& state) {
@@ -196,8 +201,8 @@ BENCHMARK(BM_ShowCellStepCold)->Apply(ColdSteps);
 #if defined(GRALLIX_BENCH_PIXMAN)
 BENCHMARK(BM_PixmanStep)->Apply(Steps);
 BENCHMARK(BM_PixmanStepCold)->Apply(ColdSteps);
-BENCHMARK(BM_StepAgainstPixman)->Apply(Steps)->Iterations(500);
-BENCHMARK(BM_StepAgainstPixmanCold)->Apply(ColdSteps);
+BENCHMARK(BM_StepAgainstPixman)->Apply(Steps)->Iterations(500)->Arg(0)->Arg(1);
+BENCHMARK(BM_StepAgainstPixmanCold)->Apply(ColdSteps)->Arg(0)->Arg(1);
 #endif
 
 // The bytes one step must touch, moved with memcpy: the union (206 x 200) read from the
@@ -322,16 +327,30 @@ int main(int argc, char** argv) {
     peerCell = PremultipliedCell(hdibFrame, hdibMask);
 #endif
     hCell = CreateCell(hdibFrame, hdibMask, MAKELONG(kCell, kCell), TRUE);
+    HDIB hdibWalk = LoadDIBFile(GRALLIX_SOURCE_DIR "/res/art/walk_left_0.bmp");
+    HDIB hdibWalkMask = LoadDIBFile(GRALLIX_SOURCE_DIR "/res/art/walk_left_0_mask.bmp");
+#if defined(GRALLIX_BENCH_PIXMAN)
+    if (hdibWalk && hdibWalkMask)
+        peerCellFrame = PremultipliedCell(hdibWalk, hdibWalkMask);
+#endif
+    hCellFrame = CreateCell(hdibWalk, hdibWalkMask, MAKELONG(kCell, kCell), FALSE);
+    if (!hCellFrame) {
+        std::fprintf(stderr, "the saver's frame cannot be read from res/art\n");
+        return 1;
+    }
 
     bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_ShowCellStep", "BM_PixmanStep");
     reporter.PrintRatio("BM_ShowCellStepCold", "BM_PixmanStepCold");
-    reporter.PrintCounter("BM_StepAgainstPixman", "ratio");
-    reporter.PrintCounter("BM_StepAgainstPixmanCold", "ratio");
+    reporter.PrintCounter("BM_StepAgainstPixman/0", "ratio");
+    reporter.PrintCounter("BM_StepAgainstPixmanCold/0", "ratio");
+    reporter.PrintCounter("BM_StepAgainstPixman/1", "ratio");
+    reporter.PrintCounter("BM_StepAgainstPixmanCold/1", "ratio");
     reporter.PrintRatio("BM_ShowCellStep", "BM_ShowCellCopyCost");
     reporter.PrintRatio("BM_BitBltSrcCopy206x200", "BM_MemcpyRows206x200");
 
+    DeleteCell(hCellFrame);
     DeleteCell(hCell);
     DeleteDIB(hdibMask);
     DeleteDIB(hdibFrame);

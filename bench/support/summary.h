@@ -40,8 +40,9 @@ inline void WithRange(benchmark::internal::Benchmark* b) {
     });
 }
 
-// Keeps each benchmark function's time per iteration (real time, in its unit): every
-// repetition, and the median, min and max aggregates where they were computed.
+// Keeps each benchmark's time per iteration (real time, in its unit), by function and
+// arguments ("BM_Step/1"): every repetition, and the median, min and max aggregates
+// where they were computed.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -49,7 +50,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            Kept& kept = kept_[run.run_name.function_name];
+            const auto& name = run.run_name;
+            Kept& kept = kept_[name.args.empty() ? name.function_name
+                                                 : name.function_name + "/" + name.args];
             kept.unit = benchmark::GetTimeUnitString(run.time_unit);
             if (run.run_type == Run::RT_Iteration) {
                 kept.times.push_back(run.GetAdjustedRealTime());
@@ -57,10 +60,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                     kept.counters[name].push_back(counter.value);
             } else if (run.aggregate_unit == benchmark::kTime) {
                 kept.aggregates[run.aggregate_name] = run.GetAdjustedRealTime();
-                if (run.aggregate_name == "median") {
-                    for (const auto& [name, counter] : run.counters)
-                        kept.counterMedians[name] = counter.value;
-                }
+                for (const auto& [name, counter] : run.counters)
+                    kept.counterAggregates[run.aggregate_name][name] = counter.value;
             }
         }
     }
@@ -98,40 +99,36 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                     y.low, y.high, unit.c_str());
     }
 
-    // "a: counter = v", the counter's median over the repetitions (each its own median
-    // where the benchmark made it one); nothing when the benchmark did not run.
+    // "a: counter = v [low-high]": the median of the counter over the repetitions and
+    // its range, from every repetition or from the aggregates; nothing when it did not run.
     void PrintCounter(const std::string& a, const std::string& counter) const {
         auto it = kept_.find(a);
         if (it == kept_.end())
             return;
         const Kept& kept = it->second;
-        auto low = kept.counterMedians.find(counter + "_low");
-        auto high = kept.counterMedians.find(counter + "_high");
-        auto median = kept.counterMedians.find(counter);
         Summary s;
-        if (median != kept.counterMedians.end()) {
-            s.median = median->second;
-            s.count = 1;
-        } else if (kept.counters.count(counter)) {
+        if (kept.counters.count(counter))
             s = Summarise(kept.counters.at(counter));
-        }
-        if (!s.count)
-            return;
-        std::printf("%s: %s = %.2f", a.c_str(), counter.c_str(), s.median);
-        if (kept.counters.count(counter + "_low") && kept.counters.count(counter + "_high")) {
-            std::printf(" [%.2f-%.2f]", Summarise(kept.counters.at(counter + "_low")).median,
-                        Summarise(kept.counters.at(counter + "_high")).median);
-        } else if (low != kept.counterMedians.end() && high != kept.counterMedians.end()) {
-            std::printf(" [%.2f-%.2f]", low->second, high->second);
-        }
-        std::printf("\n");
+        auto aggregate = [&](const char* name, double& into) {
+            auto found = kept.counterAggregates.find(name);
+            if (found != kept.counterAggregates.end() && found->second.count(counter)) {
+                into = found->second.at(counter);
+                s.count = std::max(s.count, 1);
+            }
+        };
+        aggregate("median", s.median);
+        aggregate("min", s.low);
+        aggregate("max", s.high);
+        if (s.count)
+            std::printf("%s: %s = %.2f [%.2f-%.2f]\n", a.c_str(), counter.c_str(), s.median, s.low,
+                        s.high);
     }
 
   private:
     struct Kept {
         std::vector<double> times;
         std::map<std::string, std::vector<double>> counters;
-        std::map<std::string, double> counterMedians;
+        std::map<std::string, std::map<std::string, double>> counterAggregates;
         std::map<std::string, double> aggregates;
         std::string unit;
     };
