@@ -5,7 +5,8 @@
 // pass (the run then ends with 124, the script used up). Virtual time ticks the animation
 // timer as the real system timer would, so the child's processor time for the walk,
 // divided by the virtual seconds, is what the saver costs per second of real walking.
-// The start-up (a run of no walking) is measured apart and taken off.
+// The start-up (a run of no walking) is measured apart and taken off. Every iteration
+// is kept: the counters are medians, with the range of the walk's cost beside them.
 //
 //   bench_saver_cpu --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kernel/task.h"
+#include "support/summary.h"
 #include "windows.h"
 
 namespace {
@@ -49,22 +52,25 @@ void BM_SaverCpuPerWalkingSecond(benchmark::State& state) {
     const int cx = (int)state.range(0);
     const int cy = (int)state.range(1);
     const long seconds = 120;
-    double startup = 0;
-    double walk = 0;
+    std::vector<double> startups, perSecond;
     for (auto _ : state) {
-        startup = RunSaverChild(cx, cy, 0);
-        walk = RunSaverChild(cx, cy, seconds * 1000);
+        double startup = RunSaverChild(cx, cy, 0);
+        double walk = RunSaverChild(cx, cy, seconds * 1000);
+        startups.push_back(startup);
+        perSecond.push_back((walk - startup) / seconds);
     }
-    const double perSecond = (walk - startup) / seconds;
-    state.counters["startup_ms"] = startup;
-    state.counters["cpu_ms_per_s"] = perSecond;
-    state.counters["core_percent"] = perSecond / 10.0;
+    bench::Summary cost = bench::Summarise(perSecond);
+    state.counters["startup_ms"] = bench::Summarise(startups).median;
+    state.counters["cpu_ms_per_s"] = cost.median;
+    state.counters["min"] = cost.low;
+    state.counters["max"] = cost.high;
+    state.counters["core_percent"] = cost.median / 10.0;
 }
 
 BENCHMARK(BM_SaverCpuPerWalkingSecond)
     ->Args({640, 480})
     ->Args({1920, 1080})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

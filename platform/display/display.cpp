@@ -26,21 +26,33 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     : driver_(std::move(driver)) {
     SIZE size = request.size;
     std::optional<Picture> desktop;
+    uint32_t* framebuffer = nullptr;
     if (driver_) {
         size = driver_->Open(request, error_);
         if (size.cx <= 0 || size.cy <= 0) {
             if (error_.empty())
                 error_ = "the display driver could not open a screen";
             size = request.size;
-        } else {
+        } else if (!(framebuffer = driver_->Framebuffer())) {
             desktop = driver_->Desktop();
         }
     }
     if (!desktop && !settings.desktop.empty())
         desktop = ReadPng(settings.desktop);
-    screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
-    if (desktop)
-        Paint(*screen_, *desktop);
+    // A picture of the screen's size becomes the screen; any other is copied in.
+    if (framebuffer) {
+        screen_ = std::make_unique<Screen>(
+            size.cx, size.cy,
+            std::span<uint32_t>(framebuffer, static_cast<std::size_t>(size.cx) * size.cy));
+    } else if (desktop && desktop->width == size.cx && desktop->height == size.cy) {
+        screen_ = std::make_unique<Screen>(size.cx, size.cy, std::move(desktop->pixels));
+    } else {
+        screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+        if (desktop)
+            Paint(*screen_, *desktop);
+    }
+    // The screen now holds the picture: no second copy of it stays.
+    desktop.reset();
     screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
     // The driver waits on the platform's clock, which the kernel (made first) owns.
     if (driver_)

@@ -82,6 +82,10 @@ class Driver {
     // The picture the screen starts with: the desktop under the program, where the driver
     // can get one. Called once, right after Open.
     virtual std::optional<Picture> Desktop() { return std::nullopt; }
+    // Memory of the opened screen's size, row after row, that the driver presents from
+    // and that already holds the screen's first picture (the desktop): the screen lives
+    // in it from the start, and Desktop is not asked. Null where the driver has none.
+    virtual uint32_t* Framebuffer() { return nullptr; }
     // Shows the given rectangles of the screen.
     virtual void Present(const Screen& screen, std::span<const RECT> dirty) = 0;
     // Waits until input arrives (returned) or the platform clock reaches `deadline`
@@ -104,10 +108,12 @@ class Driver {
     bool terminateRequested() const { return terminate_; }
 
     // The Display hands over the screen once it exists, and the platform's clock: the one
-    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver.
-    void Attach(const Screen& screen, kernel::Clock& clock) {
+    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver,
+    // and the screen is not used any more once the driver is gone.
+    void Attach(Screen& screen, kernel::Clock& clock) {
         screen_ = &screen;
         clock_ = &clock;
+        Attached();
     }
 
     // Where the pointer is as far as the driver knows; right after Open, where it starts,
@@ -123,7 +129,11 @@ class Driver {
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
 
   protected:
-    const Screen* screen_ = nullptr;
+    // Called at the end of Attach: a driver that presents from memory of its own may move
+    // the screen's pixels into it here (Screen::MoveInto).
+    virtual void Attached() {}
+
+    Screen* screen_ = nullptr;
     kernel::Clock* clock_ = nullptr;
 
   private:

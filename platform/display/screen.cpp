@@ -18,7 +18,29 @@ RECT Union(const RECT& a, const RECT& b) {
 }  // namespace
 
 Screen::Screen(int width, int height, uint32_t fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
+    : width_(width), height_(height), own_(Count(), fill), pixels_(own_.data()) {}
+
+Screen::Screen(int width, int height, std::vector<uint32_t> picture)
+    : width_(width), height_(height), own_(std::move(picture)), pixels_(own_.data()) {
+    own_.resize(Count());
+    pixels_ = own_.data();
+}
+
+Screen::Screen(int width, int height, std::span<uint32_t> memory)
+    : width_(width), height_(height), pixels_(memory.data()) {}
+
+void Screen::MoveInto(uint32_t* memory) {
+    if (memory == pixels_)
+        return;
+    if (memory) {
+        std::copy_n(pixels_, Count(), memory);
+        pixels_ = memory;
+        std::vector<uint32_t>().swap(own_);
+    } else {
+        own_.assign(pixels_, pixels_ + Count());
+        pixels_ = own_.data();
+    }
+}
 
 void Screen::MarkDirty(const RECT& changed) {
     RECT r{std::max<int16_t>(changed.left, 0), std::max<int16_t>(changed.top, 0),

@@ -89,18 +89,30 @@ class DibRowSource : public RowSource {
 
     // Whole bytes go through tables of what a byte's pixels become (the saver's frames
     // are 4-bit images and 1-bit masks, drawn every step); the odd pixels at either end
-    // one at a time.
+    // one at a time. Where a mask's byte is all black or all white, and where a frame's
+    // eight pixels are colour 0 and that is black, the destination need not be read, or
+    // not even touched (see Shaded).
     void BuildTables() {
         if (depth_ == 4) {
             for (int b = 0; b < 256; ++b) {
                 pairs_[b][0] = colours_[b >> 4];
                 pairs_[b][1] = colours_[b & 15];
             }
+            blackZero_ = colours_[0] == 0;
         } else if (depth_ == 1) {
             for (int n = 0; n < 16; ++n) {
                 for (int i = 0; i < 4; ++i) nibbles_[n][i] = colours_[(n >> (3 - i)) & 1];
             }
+            Shade zero = ShadeOf(colours_[0]), one = ShadeOf(colours_[1]);
+            byteShade_[0] = zero;
+            byteShade_[255] = one;
+            std::fill(byteShade_ + 1, byteShade_ + 255, zero == one ? zero : Shade::Mixed);
         }
+    }
+
+    enum class Shade : BYTE { Mixed, Black, White };
+    static Shade ShadeOf(uint32_t pixel) {
+        return pixel == 0 ? Shade::Black : pixel == kColourBits ? Shade::White : Shade::Mixed;
     }
 
     void Decode4(const BYTE* in, int x, int count, uint32_t* out) const {
@@ -134,6 +146,21 @@ class DibRowSource : public RowSource {
         Store(dst, Apply<R>(Quad{}, Load(source), Load(dst)) & kColourQuad);
     }
 
+    // Whether `count` pixels of one shade leave the destination as it is under R (AND
+    // with white, OR with black: pixels hold nothing above their colour bits), or set it
+    // to that shade without reading it (copy, AND with black, OR with white); false for
+    // mixed pixels, which take the general way.
+    template <unsigned R>
+    static bool Shaded(Shade shade, uint32_t* dst, int count) {
+        if (shade == Shade::Mixed)
+            return false;
+        bool white = shade == Shade::White;
+        if ((R == 0x88 && white) || (R == 0xEE && !white))
+            return true;
+        std::fill_n(dst, count, white ? kColourBits : 0u);
+        return true;
+    }
+
     template <unsigned R>
     void Onto(const BYTE* in, int x, int count, uint32_t* dst) const {
         uint32_t four[4];
@@ -142,6 +169,18 @@ class DibRowSource : public RowSource {
             if ((x & 1) && count > 0) {
                 Pixel<R>(dst++, colours_[*p++ & 15]);
                 --count;
+            }
+            for (; count >= 8; count -= 8, dst += 8, p += 4) {
+                uint32_t word;
+                std::memcpy(&word, p, 4);
+                if (word == 0 && blackZero_ && Shaded<R>(Shade::Black, dst, 8))
+                    continue;
+                std::memcpy(four, pairs_[p[0]], 8);
+                std::memcpy(four + 2, pairs_[p[1]], 8);
+                Quads<R>(dst, four);
+                std::memcpy(four, pairs_[p[2]], 8);
+                std::memcpy(four + 2, pairs_[p[3]], 8);
+                Quads<R>(dst + 4, four);
             }
             for (; count >= 4; count -= 4, dst += 4, p += 2) {
                 std::memcpy(four, pairs_[p[0]], 8);
@@ -156,6 +195,8 @@ class DibRowSource : public RowSource {
             Pixel<R>(dst++, colours_[(in[x >> 3] >> (7 - (x & 7))) & 1]);
         const BYTE* p = in + (x >> 3);
         for (; count >= 8; count -= 8, dst += 8, ++p) {
+            if (Shaded<R>(byteShade_[*p], dst, 8))
+                continue;
             Quads<R>(dst, nibbles_[*p >> 4]);
             Quads<R>(dst + 4, nibbles_[*p & 15]);
         }
@@ -164,6 +205,8 @@ class DibRowSource : public RowSource {
 
     uint32_t pairs_[256][2];
     uint32_t nibbles_[16][4];
+    Shade byteShade_[256];
+    bool blackZero_ = false;
 
     const BYTE* bits_;
     int depth_;

@@ -2,6 +2,7 @@
 #include "kernel/task.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -193,6 +194,10 @@ int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc w
     }
     Settings settings = environment;
     settings.host = options.host;
+    // Blocks of a screen's size (the screen, the desktop's copy, a saved scene) are mapped
+    // on their own and given back when freed: the allocator would otherwise keep them in
+    // the heap once the first such block is freed, and the process would keep their pages.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     TerminateWatcher watcher;
     std::string error;
     // The driver waits on this clock only until the display attaches the kernel's own.

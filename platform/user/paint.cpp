@@ -44,22 +44,19 @@ void InvalidateArea(Window& w, const RECT& screenPart) {
     }
 }
 
-// Restores part of the screen (screen coordinates) from the picture it started as.
+// Paints part of the screen (screen coordinates) that no window covers any more with the
+// desktop colour. The screen starts as the picture of the desktop that was there, but no
+// copy of it is kept for later: a program that wants to show that picture again (the
+// saver's scene) keeps the copy it needs itself.
 void PaintDesktop(const RectList& area) {
-    User& user = TheUser();
     display::Screen& screen = System::Current().display().screen();
-    if (user.desktopPicture.size() != static_cast<std::size_t>(screen.width()) * screen.height())
-        return;
     for (RECT r : area) {
         r = Intersection(r, RECT{0, 0, static_cast<int16_t>(screen.width()),
                                  static_cast<int16_t>(screen.height())});
         if (IsEmpty(r))
             continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint32_t* from =
-                user.desktopPicture.data() + static_cast<std::size_t>(y) * screen.width();
-            std::copy(from + r.left, from + r.right, screen.Row(y) + r.left);
-        }
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, display::kDesktopColour);
         screen.MarkDirty(r);
     }
 }

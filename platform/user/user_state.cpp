@@ -36,7 +36,6 @@ User::User(const Settings& settings) : tickMs(settings.tickMs), debug(settings.d
     display::Display& display = System::Current().display();
     const display::Screen& shown = display.screen();
     screen = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
-    desktopPicture.assign(shown.Pixels().begin(), shown.Pixels().end());
     cursor.position = display.driver() ? display.driver()->Pointer()
                                        : POINT{static_cast<int16_t>(screen.cx / 2),
                                                static_cast<int16_t>(screen.cy / 2)};

@@ -45,8 +45,7 @@ class User {
     HandleTable<Window> windows{HandleKind::Window};
     HWND desktop = 0;
     SIZE screen{};
-    std::vector<uint32_t> desktopPicture;  // the screen as it started, row after row
-    std::vector<WNDPROC> procTokens;       // GWL_WNDPROC values handed out
+    std::vector<WNDPROC> procTokens;  // GWL_WNDPROC values handed out
     std::vector<WindowDc> dcs;
     MessageQueue queue;
     TimerTable timers;

@@ -68,7 +68,14 @@ class SdlDriver : public testing::Test {
         request.title = kTitle;
         SIZE size = driver_->Open(request, error);
         EXPECT_GT(size.cx, 0) << error;
-        screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
+        // As the Display makes it: in the driver's framebuffer where it offers one.
+        if (uint32_t* framebuffer = driver_->Framebuffer()) {
+            std::size_t count = static_cast<std::size_t>(size.cx) * size.cy;
+            screen_ = std::make_unique<w16::display::Screen>(
+                size.cx, size.cy, std::span<uint32_t>(framebuffer, count));
+        } else {
+            screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
+        }
         driver_->Attach(*screen_, clock_);
         if (present)
             PresentAll();
@@ -129,11 +136,11 @@ TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
     SIZE size = Open();
     EXPECT_EQ(size.cx, 1920);
     EXPECT_EQ(size.cy, 1080);
-    auto desktop = driver_->Desktop();
-    ASSERT_TRUE(desktop);
-    EXPECT_EQ(desktop->width, 1920);
-    EXPECT_EQ(desktop->height, 1080);
-    EXPECT_EQ(desktop->pixels[500 * 1920 + 700], 0x336699u);
+    // Xvfb has shared memory: the desktop is read into the framebuffer the screen lives in.
+    ASSERT_TRUE(driver_->Framebuffer());
+    EXPECT_EQ(screen_->Row(500)[700], 0x336699u);
+    EXPECT_EQ(screen_->Row(1079)[1919], 0x336699u);
+    EXPECT_FALSE(driver_->Desktop()) << "no second copy of it";
 }
 
 // A task that ends before it shows anything (a second saver) shows nothing at all.
@@ -161,6 +168,9 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
         std::fill_n(screen_->Row(y), screen_->width(), 0x00FF00);
     RECT first{100, 100, 306, 306};
     driver_->Present(*screen_, std::span<const RECT>(&first, 1));
+    // Presenting waits for no answer: the server gets a moment to draw what it was sent,
+    // before the pixels it reads change again.
+    Collect(100);
     for (int y = 0; y < screen_->height(); ++y)
         std::fill_n(screen_->Row(y), screen_->width(), 0xFF0000);
     RECT second{400, 400, 410, 410};
@@ -168,6 +178,7 @@ TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {
     // A rectangle partly off the screen shows its part on it.
     RECT edge{1900, 1070, 2100, 1300};
     driver_->Present(*screen_, std::span<const RECT>(&edge, 1));
+    Collect(100);
     EXPECT_EQ(x_->Pixel(1919, 1079), 0xFF0000u);
     EXPECT_EQ(x_->Pixel(150, 150), 0x00FF00u);
     EXPECT_EQ(x_->Pixel(405, 405), 0xFF0000u);

@@ -110,11 +110,13 @@ TEST(WalkScenarioTest, LongWalkWithoutClearingLeavesTheDesktopOutsideTheAnimal) 
     EXPECT_LE(bounds.bottom - bounds.top, kCell);
 }
 
-// A key ends the walk; once the saver's window has gone, the desktop shows again whole.
+// A key ends the walk; once the saver's window has gone, the desktop shows again whole,
+// painted as the desktop window paints itself: in its colour, since the platform keeps no
+// copy of the picture the screen started as (the saver keeps its own scene).
 TEST(WalkScenarioTest, TheDesktopShowsAgainWhenAKeyEndsTheWalk) {
     Picture shown = WalkWith("", "wait 1000; key A", w16test::PicturePath("walk_ended"), 0);
     ASSERT_EQ(shown.width, 640);
-    EXPECT_TRUE(shown.pixels == MakeDesktop(640, 480).pixels)
+    EXPECT_TRUE(shown.pixels == std::vector<uint32_t>(640 * 480, w16::display::kDesktopColour))
         << "nothing of the saver is left on the screen";
 }
 

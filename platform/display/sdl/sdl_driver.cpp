@@ -11,9 +11,11 @@
 
 #include "display/screen.h"
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/window_manager.h"
 #include "display/sdl/x11.h"
 #include "display/sdl/x11_covers.h"
 #include "display/sdl/x11_lock.h"
+#include "display/sdl/x11_framebuffer.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -84,6 +86,9 @@ class SdlDriver final : public Driver {
 
     SIZE Open(const ScreenRequest& request, std::string& error) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    uint32_t* Framebuffer() override {
+        return desktopInFramebuffer_ ? framebuffer_->pixels() : nullptr;
+    }
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
     void RequestTerminate() override;
@@ -103,6 +108,9 @@ class SdlDriver final : public Driver {
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
     std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                           const RECT& r);
+    void Attached() override;
+    SDL_Surface* Surface();
+    void LetGoOfSurface();
     void RepaintAll();
 
     SIZE windowSize_;
@@ -118,11 +126,22 @@ class SdlDriver final : public Driver {
     bool grab_ = false;                // the grab the program asked for, applied once shown
     std::optional<X11Covers> covers_;  // X11: the other monitors, under a full screen
     std::optional<X11Lock> lock_;      // the grab on X11, held against other clients
+    // The window surface while it is known to be valid; the screen's pixels live in it
+    // when it has the screen's format, size and row length.
+    SDL_Surface* surface_ = nullptr;
+    bool presentAll_ = true;  // the next presentation shows all of the screen
+    // On X11 the driver's own shared-memory image instead of the window surface, and a
+    // surface over its pixels to copy into.
+    std::unique_ptr<X11Framebuffer> framebuffer_;
+    SDL_Surface* framebufferSurface_ = nullptr;
+    bool desktopInFramebuffer_ = false;
 };
 
 SdlDriver::~SdlDriver() {
     lock_.reset();
     covers_.reset();
+    SDL_FreeSurface(framebufferSurface_);
+    framebuffer_.reset();
     bool lost = window_ && windowLost_ && nativeDisplay_;
     if (!lost)
         GrabInput(false);
@@ -150,10 +169,13 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         }
         bounds.w = std::min(bounds.w, 32767);
         bounds.h = std::min(bounds.h, 32767);
-        // The copy must come before the window is mapped, or it would show the window.
-        if (x11)
-            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+        // Where no window manager runs (a bare X server), a borderless window of the
+        // monitor's size covers it as well and maps and unmaps at once; a full-screen
+        // request is left for a manager, which keeps such a window above the others.
+        // (Errors about a manager's vanished window are ignored: IgnoreX11Errors.)
+        bool managed = !x11 || X11WindowManagerRuns();
+        flags |= (managed ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS) |
+                 SDL_WINDOW_ALWAYS_ON_TOP;
         x = bounds.x;
         y = bounds.y;
     }
@@ -176,6 +198,18 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         // Copied while the window is still unmapped, as the desktop under it was.
         if (request.fullScreen)
             covers_.emplace(nativeDisplay_, X11Rect{bounds.x, bounds.y, bounds.w, bounds.h});
+        framebuffer_ = X11Framebuffer::Create(nativeDisplay_, nativeWindow_, bounds.w, bounds.h);
+    }
+    // The desktop is copied while the window is not mapped yet, or it would show the
+    // window: into the framebuffer where there is one.
+    if (request.fullScreen && x11) {
+        desktopInFramebuffer_ = framebuffer_ && framebuffer_->ReadRoot(bounds.x, bounds.y);
+        if (!desktopInFramebuffer_)
+            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
+    }
+    if (framebuffer_) {
+        framebufferSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            framebuffer_->pixels(), bounds.w, bounds.h, 32, bounds.w * 4, SDL_PIXELFORMAT_RGB888);
     }
     size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
@@ -189,7 +223,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     return size_;
 }
 
-// Copies one rectangle, clipped to the screen and the surface; the part copied, if any.
+// Copies one rectangle, clipped to the screen and the surface, unless the screen's
+// pixels are the surface's; the part shown, if any.
 std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                                  const RECT& r) {
     int right = std::min<int>(r.right, std::min(surface->w, screen.width()));
@@ -197,12 +232,47 @@ std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Scr
     int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
     if (left >= right || top >= bottom)
         return std::nullopt;
-    const uint32_t* source = screen.Row(top) + left;
-    auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
-                   left * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
-                      screen.width() * 4, surface->format->format, target, surface->pitch);
+    if (surface->pixels != screen.Pixels().data()) {
+        const uint32_t* source = screen.Row(top) + left;
+        auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
+                       left * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
+                          screen.width() * 4, surface->format->format, target, surface->pitch);
+    }
     return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// The screen moves into the memory presented from: the framebuffer or the window surface.
+void SdlDriver::Attached() {
+    if (!framebuffer_) {
+        Surface();
+    } else if (screen_->width() == framebufferSurface_->w &&
+               screen_->height() == framebufferSurface_->h) {
+        screen_->MoveInto(framebuffer_->pixels());
+    }
+}
+
+// The window surface, got anew when there is none; where it can hold the screen's pixels
+// as they are, the screen moves into it, so that presenting copies nothing.
+SDL_Surface* SdlDriver::Surface() {
+    if (surface_ || !window_ || windowLost_)
+        return surface_;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ && screen_ && !SDL_MUSTLOCK(surface_) &&
+        surface_->format->format == SDL_PIXELFORMAT_RGB888 && surface_->w == screen_->width() &&
+        surface_->h == screen_->height() && surface_->pitch == surface_->w * 4) {
+        screen_->MoveInto(static_cast<uint32_t*>(surface_->pixels));
+    }
+    return surface_;
+}
+
+// SDL frees the surface when it makes a new one (after a resize) or destroys the window:
+// before that the screen takes its pixels back into memory of its own.
+void SdlDriver::LetGoOfSurface() {
+    if (surface_ && screen_ && screen_->Pixels().data() == surface_->pixels)
+        screen_->MoveInto(nullptr);
+    surface_ = nullptr;
+    presentAll_ = true;
 }
 
 void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
@@ -218,29 +288,44 @@ void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         SDL_RaiseWindow(window_);
         shown_ = true;
         GrabInput(grab_);
-        dirty = std::span<const RECT>(&all, 1);
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface)
-        return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return;
-    std::vector<SDL_Rect> rects;
-    rects.reserve(dirty.size());
-    for (const RECT& r : dirty) {
-        if (auto copied = CopyToSurface(surface, screen, r))
-            rects.push_back(*copied);
+    // A surface SDL has invalidated (the window was resized, or made full screen when
+    // shown) refuses the update: then the new one is got and shows all of the screen.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SDL_Surface* surface = framebuffer_ ? framebufferSurface_ : Surface();
+        if (!surface)
+            return;
+        if (presentAll_)
+            dirty = std::span<const RECT>(&all, 1);
+        presentAll_ = false;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        std::vector<SDL_Rect> rects;
+        rects.reserve(dirty.size());
+        for (const RECT& r : dirty) {
+            if (auto copied = CopyToSurface(surface, screen, r))
+                rects.push_back(*copied);
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        if (framebuffer_) {
+            for (const SDL_Rect& r : rects) framebuffer_->Put(r.x, r.y, r.w, r.h);
+            framebuffer_->Flush();
+            return;
+        }
+        if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                                          static_cast<int>(rects.size())) == 0) {
+            return;
+        }
+        LetGoOfSurface();
     }
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    if (!rects.empty())
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
-// After an expose or a new surface (the window system resized the window), all of it.
+// After an expose or a resize, all of it.
 void SdlDriver::RepaintAll() {
     if (!screen_ || !shown_)
         return;
+    presentAll_ = true;
     RECT all = WholeOf(*screen_);
     Present(*screen_, std::span<const RECT>(&all, 1));
 }

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Processor time per tick of the running saver on the SDL driver, beside its two peers: a
+# minimal SDL program presenting the same dirty rectangle every tick (peer_sdl_dirty) and
+# a raw X shared-memory update of it (peer_xshm_dirty). All run on one Xvfb of WxH without
+# a window manager, one at a time, in turn for ROUNDS rounds, pinned to CORE.
+#
+#   bench/saver_tick_cpu.sh [BUILD] [ROUNDS] [SECONDS] [WxH] [CORE]
+#
+# Defaults: build/default, 5 rounds of 10 seconds each, 1920x1080, core 5. Each run gets
+# two seconds to start, then its processor time (every thread's, from
+# /proc/PID/task/*/schedstat) and the X server's over SECONDS are divided by the ticks in
+# that time (one per 55 ms). Prints each program's median with its range, in
+# microseconds per tick, and the ratios of the saver's median to the peers'.
+set -euo pipefail
+build=${1:-build/default}
+rounds=${2:-5}
+seconds=${3:-10}
+size=${4:-1920x1080}
+core=${5:-5}
+tick_ms=55
+
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for ((i = 0; i < 100; i++)); do
+    [ -s "$work/displayfd" ] && break
+    sleep 0.1
+done
+[ -s "$work/displayfd" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/displayfd")
+
+# Nanoseconds of processor time of every thread of a process so far.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+
+# Runs one program, prints "own server" nanoseconds over the measured seconds.
+measure() {
+    "$@" &
+    local pid=$!
+    sleep 2
+    local own0 server0 own1 server1
+    own0=$(cpu_ns "$pid"); server0=$(cpu_ns "$xvfb")
+    sleep "$seconds"
+    own1=$(cpu_ns "$pid"); server1=$(cpu_ns "$xvfb")
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$((own1 - own0)) $((server1 - server0))"
+}
+
+mkdir -p "$work/windir"
+grallix=(env W16_DRIVER=sdl WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+         taskset -c "$core" "$build/grallix" /s)
+sdl=(taskset -c "$core" "$build/bench/peer_sdl_dirty" "$tick_ms")
+xshm=(taskset -c "$core" "$build/bench/peer_xshm_dirty" "$tick_ms")
+names=(grallix sdl xshm)
+
+for ((round = 0; round < rounds; round++)); do
+    # A different program starts each round, so that none always follows the same one.
+    for ((k = 0; k < 3; k++)); do
+        name=${names[(round + k) % 3]}
+        case $name in
+            grallix) result=$(measure "${grallix[@]}") ;;
+            sdl) result=$(measure "${sdl[@]}") ;;
+            xshm) result=$(measure "${xshm[@]}") ;;
+        esac
+        echo "$name $result" >> "$work/results"
+    done
+done
+
+awk -v ticks="$(( seconds * 1000 / tick_ms ))" -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+function median(list, n,   i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    lo = a[1]; hi = a[n]
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{ own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
+END {
+    printf "%s, %d runs each, load average %s; microseconds of CPU per tick, median [range]\n", size, n["grallix"], load
+    split("grallix sdl xshm", order, " ")
+    for (k = 1; k <= 3; k++) {
+        p = order[k]
+        m[p] = median(own[p], n[p]); olo = lo; ohi = hi
+        s = median(server[p], n[p])
+        printf "%-8s own %7.1f [%.1f-%.1f]   X server %7.1f [%.1f-%.1f]\n", p, m[p], olo, ohi, s, lo, hi
+    }
+    printf "grallix / sdl  = %.2f\n", m["grallix"] / m["sdl"]
+    printf "grallix / xshm = %.2f\n", m["grallix"] / m["xshm"]
+}' "$work/results"
