@@ -4,7 +4,7 @@
 // instance registered, then among the global and system classes. Class and registered
 // message names share one atom table (0xC000 and up), so the same name always gives the
 // same number. System classes are the rows of SystemClasses(), registered by User at
-// start-up with instance 0.
+// start-up with instance 0; each row is defined by the file of its window procedure.
 #pragma once
 
 #include <cstring>
@@ -38,18 +38,27 @@ struct WindowClass {
     int windows = 0;  // windows of the class still alive
 };
 
-// One row of the table of system classes: the control classes every task gets.
+// One row of the table of system classes: a class every task finds registered.
 struct SystemClass {
     const char* name;
     UINT style;
     WNDPROC proc;
-    int wndExtra;
+    int wndExtra;         // the size of the record the window keeps in its extra bytes
     LPCSTR cursor;        // a system cursor id for LoadCursor(NULL, ...), or null
     int backgroundIndex;  // a COLOR_* index + 1 as the class brush, or 0 for none
 };
 
+// The rows, each in the file of its window procedure.
+extern const SystemClass kDialogClass;   // dialog.cpp
+extern const SystemClass kButtonClass;   // button.cpp
+extern const SystemClass kEditClass;     // edit.cpp
+extern const SystemClass kStaticClass;   // static.cpp
+extern const SystemClass kMenuClass;     // menu.cpp: the system menu's drop-down
+extern const SystemClass kHelpClass;     // help.cpp: the help window
+extern const SystemClass kDesktopClass;  // user_state.cpp
+
 // The system classes, in the order they are registered (system_classes.cpp).
-std::span<const SystemClass> SystemClasses();
+std::span<const SystemClass* const> SystemClasses();
 
 class AtomTable {
   public:

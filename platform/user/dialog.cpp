@@ -1,4 +1,4 @@
-// Dialog boxes: the dialog classes, making a dialog from its layout, the modal run,
+// Dialog boxes: the dialog class, making a dialog from its layout, the modal run,
 // DefDlgProc, EndDialog, DialogBox and the dialog units.
 #include "user/dialog.h"
 
@@ -14,18 +14,6 @@
 
 namespace w16::user {
 namespace {
-
-// Extra bytes of the controls' classes; each control's file checks that its record fits.
-constexpr int kControlExtra = 32;
-
-const SystemClass kDialogClasses[] = {
-    {"#32770", CS_SAVEBITS, DefDlgProc, kDialogExtra, IDC_ARROW, COLOR_WINDOW + 1},
-    {"BUTTON", CS_DBLCLKS, ButtonProc, kControlExtra, IDC_ARROW, 0},
-    {"EDIT", CS_DBLCLKS, EditProc, kControlExtra, IDC_IBEAM, 0},
-    {"STATIC", 0, StaticProc, kControlExtra, IDC_ARROW, 0},
-    {"#32768", CS_SAVEBITS, MenuPopupProc, 16, IDC_ARROW, COLOR_MENU + 1},
-    {"W16Help", CS_HREDRAW | CS_VREDRAW, HelpWindowProc, 8, IDC_ARROW, COLOR_WINDOW + 1},
-};
 
 void Trace(const std::string& line) {
     kernel::TheKernel().trace().Line(line);
@@ -177,9 +165,14 @@ class OwnerDisabled {
 
 }  // namespace
 
-std::span<const SystemClass> DialogClasses() {
-    return kDialogClasses;
-}
+const SystemClass kDialogClass = {
+    .name = "#32770",
+    .style = CS_SAVEBITS,
+    .proc = DefDlgProc,
+    .wndExtra = kDialogExtra,
+    .cursor = IDC_ARROW,
+    .backgroundIndex = COLOR_WINDOW + 1,
+};
 
 DialogState* DialogStateOf(HWND hwnd) {
     auto* st = ExtraRecord<DialogState>(hwnd, kDialogStateOffset);

@@ -24,14 +24,12 @@ constexpr int kPad = 8;
 constexpr int kTitleHeight = 32;  // the title's row, its padding included
 constexpr int kLine = 13;         // one line of the text, for the arrow keys
 
-// The help window's fonts and how far its text is scrolled, in its extra bytes (8 in
-// the class).
+// The help window's fonts and how far its text is scrolled, in its extra bytes.
 struct HelpWindowState {
     HFONT titleFont = 0;
     HFONT bodyFont = 0;
     int16_t scroll = 0;  // pixels of the text above the window's top
 };
-static_assert(sizeof(HelpWindowState) <= 8);
 
 std::string CommandName(UINT command) {
     switch (command) {
@@ -253,6 +251,8 @@ std::optional<HelpFile> ParseHelpFile(const std::string& text) {
     return file;
 }
 
+namespace {
+
 LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* st = ExtraRecord<HelpWindowState>(hwnd);
     if (!st)
@@ -292,6 +292,17 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+}  // namespace
+
+const SystemClass kHelpClass = {
+    .name = "W16Help",
+    .style = CS_HREDRAW | CS_VREDRAW,
+    .proc = HelpWindowProc,
+    .wndExtra = sizeof(HelpWindowState),
+    .cursor = IDC_ARROW,
+    .backgroundIndex = COLOR_WINDOW + 1,
+};
 
 }  // namespace w16::user
 

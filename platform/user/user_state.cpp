@@ -13,11 +13,6 @@ namespace {
 // The desktop window: the whole screen, behind every top-level window. It paints itself
 // from the picture the screen started as (paint.cpp), so its procedure is the default.
 void MakeDesktop(User& user) {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "#32769";
-    RegisterClassFor(user, wc, true);
     auto desktop = std::make_unique<Window>();
     desktop->cls = user.classes.FindOwn("#32769", 0);
     desktop->cls->windows = 1;
@@ -31,6 +26,15 @@ void MakeDesktop(User& user) {
 }
 
 }  // namespace
+
+const SystemClass kDesktopClass = {
+    .name = "#32769",
+    .style = 0,
+    .proc = DefWindowProc,
+    .wndExtra = 0,
+    .cursor = nullptr,
+    .backgroundIndex = 0,
+};
 
 User::User(const Settings& settings) : tickMs(settings.tickMs), debug(settings.debug) {
     display::Display& display = System::Current().display();
