@@ -1,4 +1,6 @@
-// Window classes: RegisterClass and its queries, and the atom table of names.
+// Window classes: RegisterClass and its queries, the atom table of names, and the tokens
+// that stand for window procedures in the API's LONG values.
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/kernel_state.h"
@@ -173,7 +175,35 @@ WindowClass* ClassOfWindow(HWND hwnd, const char* function) {
     return w ? w->cls : nullptr;
 }
 
+// The token's index, or -1 when the value is no token.
+long TokenIndex(intptr_t value) {
+    long index = -static_cast<long>(value) - 1 - 0x10000;
+    if (index < 0 || index >= static_cast<long>(TheUser().procTokens.size()))
+        return -1;
+    return index;
+}
+
 }  // namespace
+
+LONG ProcToLong(WNDPROC proc) {
+    if (!proc)
+        return 0;
+    auto& tokens = TheUser().procTokens;
+    auto it = std::find(tokens.begin(), tokens.end(), proc);
+    std::size_t index = it - tokens.begin();
+    if (it == tokens.end())
+        tokens.push_back(proc);
+    return -static_cast<LONG>(index) - 1 - 0x10000;
+}
+
+WNDPROC LongToProc(LONG value) {
+    return ResolveProc(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)));
+}
+
+WNDPROC ResolveProc(WNDPROC proc) {
+    long index = TokenIndex(reinterpret_cast<intptr_t>(proc));
+    return index < 0 ? proc : TheUser().procTokens[index];
+}
 
 }  // namespace w16::user
 

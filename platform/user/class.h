@@ -1,4 +1,5 @@
-// Window classes and the atom table of class and message names.
+// Window classes, the atom table of class and message names, and the tokens that stand
+// for window procedures.
 //
 // A class is found by name without regard to case: first among the classes the given
 // instance registered, then among the global and system classes. Class and registered
@@ -100,6 +101,14 @@ class User;
 ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system);
 // Registers the rows of SystemClasses(); User does it once at start-up.
 void RegisterSystemClasses(User& user);
+
+// The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
+// Host procedure addresses do not fit in a LONG, so the procedure words of the API are
+// small tokens: -(index + 1) - 0x10000, which no code address can be.
+LONG ProcToLong(WNDPROC proc);
+WNDPROC LongToProc(LONG value);
+// A procedure pointer as CallWindowProc receives it: a token or a real address.
+WNDPROC ResolveProc(WNDPROC proc);
 
 void ReportExtraOutOfRange(const char* function);
 

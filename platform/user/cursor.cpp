@@ -30,6 +30,18 @@ POINT ClampToScreen(int x, int y) {
                  static_cast<int16_t>(std::clamp(y, 0, std::max(0, s.cy - 1)))};
 }
 
+void SetCursorShape() {
+    User& user = TheUser();
+    Window* w = user.activation.capture ? nullptr : MouseTarget(user.cursor.position);
+    if (!w)
+        return;
+    HWND hwnd = w->hwnd;
+    POINT at = user.cursor.position;
+    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    if (PeekWindow(hwnd))
+        SendMessage(hwnd, WM_SETCURSOR, hwnd, MAKELPARAM(hit, WM_MOUSEMOVE));
+}
+
 }  // namespace w16::user
 
 using namespace w16;

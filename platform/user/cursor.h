@@ -21,4 +21,8 @@ HCURSOR ArrowCursor();
 void UpdateCursorVisibility();
 POINT ClampToScreen(int x, int y);
 
+// Windows changed under a resting cursor: the window now under it chooses the cursor
+// (WM_SETCURSOR, as for a mouse move, but with no mouse message).
+void SetCursorShape();
+
 }  // namespace w16::user

@@ -14,6 +14,7 @@
 #include "kernel/handle_table.h"
 #include "kernel/settings.h"
 #include "system.h"
+#include "user/activation.h"
 #include "user/caret.h"
 #include "user/class.h"
 #include "user/cursor.h"
@@ -52,6 +53,7 @@ class User {
     TimerTable timers;
     HookTable hooks;
     InputState input;
+    ActivationState activation;
     CursorState cursor;
     CaretState caret;
     IconTable icons;

@@ -115,38 +115,6 @@ void PlaceAfter(Window& w, Window& after) {
     parent->children.insert(it == parent->children.end() ? it : it + 1, w.hwnd);
 }
 
-LONG ProcToLong(WNDPROC proc) {
-    if (!proc)
-        return 0;
-    auto& tokens = TheUser().procTokens;
-    auto it = std::find(tokens.begin(), tokens.end(), proc);
-    std::size_t index = it - tokens.begin();
-    if (it == tokens.end())
-        tokens.push_back(proc);
-    return -static_cast<LONG>(index) - 1 - 0x10000;
-}
-
-namespace {
-
-// The token's index, or -1 when the value is no token.
-long TokenIndex(intptr_t value) {
-    long index = -static_cast<long>(value) - 1 - 0x10000;
-    if (index < 0 || index >= static_cast<long>(TheUser().procTokens.size()))
-        return -1;
-    return index;
-}
-
-}  // namespace
-
-WNDPROC LongToProc(LONG value) {
-    return ResolveProc(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)));
-}
-
-WNDPROC ResolveProc(WNDPROC proc) {
-    long index = TokenIndex(reinterpret_cast<intptr_t>(proc));
-    return index < 0 ? proc : TheUser().procTokens[index];
-}
-
 void SendSize(Window& w) {
     int cx = w.client.right - w.client.left;
     int cy = w.client.bottom - w.client.top;
@@ -186,12 +154,7 @@ void FreeTree(HWND hwnd) {
     CloseDcsOf(hwnd);
     DropCaretOf(hwnd);
     std::erase_if(user.queue.input, [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
-    if (user.input.focus == hwnd)
-        user.input.focus = 0;
-    if (user.input.capture == hwnd)
-        user.input.capture = 0;
-    if (user.input.active == hwnd)
-        user.input.active = 0;
+    ForgetInputOf(hwnd);
     Unlink(*w);
     if (w->cls)
         --w->cls->windows;
@@ -407,10 +370,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)) {
         SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (PeekWindow(hwnd)) {
-        if (user.input.active == hwnd)
-            ActivateAnother(*PeekWindow(hwnd));
-        DropFocusAndCapture(hwnd);
+    } else if (Window* hidden = PeekWindow(hwnd)) {
+        HandOverInput(*hidden);
     }
     // The windows it owns go first, whole.
     std::vector<HWND> owned;

@@ -75,12 +75,4 @@ Window* WindowAt(POINT screen);
 void SendSize(Window& w);
 void SendMove(Window& w);
 
-// The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
-// Host procedure addresses do not fit in a LONG, so the procedure words of the API are
-// small tokens: -(index + 1) - 0x10000, which no code address can be.
-LONG ProcToLong(WNDPROC proc);
-WNDPROC LongToProc(LONG value);
-// A procedure pointer as CallWindowProc receives it: a token or a real address.
-WNDPROC ResolveProc(WNDPROC proc);
-
 }  // namespace w16::user

@@ -127,11 +127,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     }
 
     bool hidden = wasVisible && !(w->style & WS_VISIBLE);
-    if (hidden) {
-        if (user.input.active == hwnd)
-            ActivateAnother(*w);
-        DropFocusAndCapture(hwnd);
-    }
+    if (hidden)
+        HandOverInput(*w);
     if (!(fuFlags & SWP_NOACTIVATE) && !IsChildWindow(*w) && (w->style & WS_VISIBLE))
         Activate(hwnd, WA_ACTIVE, false);
     if (wasVisible || (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)))
