@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/module_image.h"
+#include "kernel/services.h"
 #include "kernel/settings.h"
 
 namespace w16::kernel {
@@ -23,11 +24,5 @@ using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 // `program` names the program in what --help and --version print; empty: the module name.
 int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winMain,
             const std::vector<std::string>& arguments, const std::string& program = "");
-
-// Thrown by the platform's waits when the run has been ended from outside; RunTask
-// catches it. The program never sees it.
-struct TaskEnded {
-    int status;
-};
 
 }  // namespace w16::kernel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -27,7 +27,7 @@ const char* NameOf(LPCSTR name, std::string& storage) {
 }
 
 void ReportBad(const char* function, const char* what) {
-    kernel::TheKernel().debug().Report(std::string(function) + ": " + what);
+    kernel::ReportMisuse(std::string(function) + ": " + what);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "kernel/resource.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
@@ -16,7 +16,7 @@ namespace w16::user {
 namespace {
 
 void Trace(const std::string& line) {
-    kernel::TheKernel().trace().Line(line);
+    kernel::TraceLine(line);
 }
 
 std::string CaptionOf(HWND hwnd) {
@@ -370,7 +370,7 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 void WINAPI EndDialog(HWND hwndDlg, int nResult) {
     DialogState* st = DialogStateOf(hwndDlg);
     if (!st) {
-        kernel::TheKernel().debug().InvalidHandle("EndDialog", hwndDlg);
+        kernel::ReportInvalidHandle("EndDialog", hwndDlg);
         return;
     }
     st->ended = true;
@@ -408,7 +408,7 @@ void WINAPI MapDialogRect(HWND hwndDlg, RECT FAR* lprc) {
     DialogState* st = DialogStateOf(hwndDlg);
     if (!st || !lprc) {
         if (!st)
-            kernel::TheKernel().debug().InvalidHandle("MapDialogRect", hwndDlg);
+            kernel::ReportInvalidHandle("MapDialogRect", hwndDlg);
         return;
     }
     SIZE base = BaseUnitsOf(st->font);

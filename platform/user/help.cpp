@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -215,7 +215,7 @@ void Trace(const std::string& file, UINT command, DWORD data, const char* outcom
     std::string line = "help " + file + " " + CommandName(command);
     if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP)
         line += " " + std::to_string(data);
-    kernel::TheKernel().trace().Line(line + ": " + outcome);
+    kernel::TraceLine(line + ": " + outcome);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "kernel/resource.h"
 #include "user/user_state.h"
 
@@ -351,8 +351,8 @@ using namespace w16::user;
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon) {
     if (!hinst)
         return LoadSystem(kSystemIcons, pszIcon);
-    if (!w16::kernel::TheKernel().modules().Image(hinst)) {
-        w16::kernel::TheKernel().debug().InvalidHandle("LoadIcon", hinst);
+    if (!w16::kernel::ModuleImageOf(hinst)) {
+        w16::kernel::ReportInvalidHandle("LoadIcon", hinst);
         return 0;
     }
     IconPicture picture;
@@ -373,7 +373,7 @@ HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR pszCursor) {
 BOOL WINAPI DestroyIcon(HICON hicon) {
     if (FindIcon(hicon))
         return TRUE;
-    w16::kernel::TheKernel().debug().InvalidHandle("DestroyIcon", hicon);
+    w16::kernel::ReportInvalidHandle("DestroyIcon", hicon);
     return FALSE;
 }
 
@@ -381,7 +381,7 @@ BOOL WINAPI DestroyIcon(HICON hicon) {
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON hicon) {
     const IconPicture* picture = FindIcon(hicon);
     if (!picture) {
-        w16::kernel::TheKernel().debug().InvalidHandle("DrawIcon", hicon);
+        w16::kernel::ReportInvalidHandle("DrawIcon", hicon);
         return FALSE;
     }
     struct Pass {

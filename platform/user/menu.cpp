@@ -11,7 +11,7 @@
 
 #include "gdi/gdi.h"
 #include "kernel/handle_table.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -40,7 +40,7 @@ DialogState* MenuOwnerState(HMENU hmenu, const char* function) {
         st = DialogStateOf(
             static_cast<HWND>((hmenu & ~0xF) | static_cast<WORD>(HandleKind::Window)));
     if (!st || !st->menuMade) {
-        kernel::TheKernel().debug().InvalidHandle(function, hmenu);
+        kernel::ReportInvalidHandle(function, hmenu);
         return nullptr;
     }
     return st;

@@ -3,8 +3,7 @@
 #include <thread>
 
 #include "display/display.h"
-#include "kernel/kernel_state.h"
-#include "kernel/task.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -108,7 +107,7 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
 
 bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
     display::Display& display = System::Current().display();
-    kernel::Clock& clock = kernel::TheKernel().clock();
+    kernel::Clock& clock = kernel::PlatformClock();
     display.Present();
     display::Driver* driver = display.driver();
     if (!driver) {
@@ -237,7 +236,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
 
 BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax) {
     if (!lpmsg) {
-        kernel::TheKernel().debug().Report("GetMessage: no MSG record");
+        kernel::ReportMisuse("GetMessage: no MSG record");
         return FALSE;
     }
     NextMessage(lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, nullptr);
@@ -269,7 +268,7 @@ LRESULT WINAPI DispatchMessage(const MSG FAR* lpmsg) {
     // With the debug kernel on, every unlocked block moves here so that a pointer kept past
     // GlobalUnlock shows.
     if (TheUser().debug)
-        kernel::TheKernel().memory().MoveUnlockedBlocks();
+        kernel::MoveUnlockedBlocks();
     if (lpmsg->message == WM_TIMER && lpmsg->lParam) {
         // Only the procedure of a live timer is called: a posted WM_TIMER cannot make the
         // system jump to an address of the sender's choosing.

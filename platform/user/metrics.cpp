@@ -1,5 +1,5 @@
 // System metrics: the Windows 3.1 values of a VGA display, with the screen's real size.
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -58,7 +58,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
         case SM_CYICONSPACING:
             return 72;
         case SM_PENWINDOWS:
-            return kernel::TheKernel().modules().PenModule();
+            return kernel::PenModule();
         default:
             return 0;
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -180,8 +180,7 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
         if (w)
             owner = TopLevelOf(w)->hwnd;
     }
-    kernel::TheKernel().trace().Line("message box \"" + TraceText(caption) + "\" \"" +
-                                     TraceText(text) + "\"");
+    kernel::TraceLine("message box \"" + TraceText(caption) + "\" \"" + TraceText(text) + "\"");
     MessageBeep(fuStyle & MB_ICONMASK);
     DialogLayout layout = Layout(text, caption, fuStyle);
     HWND dlg = CreateDialogWindow(0, layout, owner, MessageBoxProc, static_cast<LPARAM>(fuStyle));

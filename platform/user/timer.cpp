@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr UINT kFirstInternalId = 0xF000;
 
 uint64_t Now() {
-    return kernel::TheKernel().clock().Millis();
+    return kernel::PlatformClock().Millis();
 }
 uint64_t Tick() {
     return std::max(1u, TheUser().tickMs);

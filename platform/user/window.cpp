@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -16,7 +16,7 @@ Window* PeekWindow(HWND hwnd) {
 Window* GetWindowObject(HWND hwnd, const char* function) {
     Window* w = PeekWindow(hwnd);
     if (!w)
-        kernel::TheKernel().debug().InvalidHandle(function, hwnd);
+        kernel::ReportInvalidHandle(function, hwnd);
     return w;
 }
 
@@ -135,7 +135,7 @@ namespace {
 void Trace(const char* what, const Window& w) {
     std::string line = std::string("window ") + what + " " + (w.cls ? w.cls->name : "") + " \"";
     for (char c : w.text) line += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
-    kernel::TheKernel().trace().Line(line + "\"");
+    kernel::TraceLine(line + "\"");
 }
 
 // Frees a window record and its children's, sending WM_NCDESTROY to each, children first.
@@ -234,7 +234,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
     User& user = TheUser();
     WindowClass* cls = LookUpClass(lpszClassName, hinst);
     if (!cls) {
-        kernel::TheKernel().debug().Report("CreateWindow: no such window class");
+        kernel::ReportMisuse("CreateWindow: no such window class");
         return 0;
     }
     bool child = dwStyle & WS_CHILD;
