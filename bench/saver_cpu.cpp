@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/task.h"
+#include "task.h"
 #include "windows.h"
 
 namespace {
@@ -35,7 +35,7 @@ double RunSaverChild(int cx, int cy, long milliseconds) {
         settings.windowsDir = dir;
         settings.runtimeDir = dir;
         settings.input = "wait " + std::to_string(milliseconds);
-        _exit(w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
+        _exit(w16::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
     }
     int status = 0;
     struct rusage usage {};
