@@ -4,6 +4,15 @@
 #include "windows.h"
 
 namespace w16::user {
+
+// The one door to ActivationState.
+class Activation {
+  public:
+    static HWND& active() { return TheUser().activation.active_; }
+    static HWND& focus() { return TheUser().activation.focus_; }
+    static HWND& capture() { return TheUser().activation.capture_; }
+};
+
 namespace {
 
 // The first visible, enabled top-level window that can take the activation from `leaving`.
@@ -32,12 +41,11 @@ void SendToTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool Activate(HWND hwnd, WORD how, bool force) {
-    User& user = TheUser();
     Window* w = hwnd ? TopLevelOf(PeekWindow(hwnd)) : nullptr;
     if (hwnd && !w)
         return false;
     hwnd = w ? w->hwnd : 0;
-    HWND old = user.activation.active;
+    HWND old = Activation::active();
     if (old == hwnd)
         return true;
     if (PeekWindow(old)) {
@@ -50,12 +58,12 @@ bool Activate(HWND hwnd, WORD how, bool force) {
     }
     if (!PeekWindow(hwnd))
         hwnd = 0;
-    user.activation.active = hwnd;
+    Activation::active() = hwnd;
     if (!hwnd) {
         // The task has lost the activation to nobody.
         if (PeekWindow(old))
             SendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
-        if (user.activation.focus)
+        if (Activation::focus())
             MoveFocus(0);
         return true;
     }
@@ -71,48 +79,44 @@ bool Activate(HWND hwnd, WORD how, bool force) {
     if (PeekWindow(hwnd))
         SendMessage(hwnd, WM_ACTIVATE, how, MAKELPARAM(old, 0));
     // Nothing in the new active window took the focus: it stays with nobody.
-    if (user.activation.active == hwnd && user.activation.focus &&
-        !IsInside(user.activation.focus, hwnd))
+    if (Activation::active() == hwnd && Activation::focus() && !IsInside(Activation::focus(), hwnd))
         MoveFocus(0);
     return true;
 }
 
 HWND MoveFocus(HWND hwnd) {
-    ActivationState& activation = TheUser().activation;
-    HWND old = activation.focus;
+    HWND old = Activation::focus();
     if (old == hwnd)
         return old;
-    activation.focus = hwnd;
+    Activation::focus() = hwnd;
     if (PeekWindow(old))
         SendMessage(old, WM_KILLFOCUS, hwnd, 0);
-    if (hwnd && activation.focus == hwnd && PeekWindow(hwnd))
+    if (hwnd && Activation::focus() == hwnd && PeekWindow(hwnd))
         SendMessage(hwnd, WM_SETFOCUS, old, 0);
     return old;
 }
 
 void DropFocusAndCapture(HWND hwnd) {
-    ActivationState& activation = TheUser().activation;
-    if (IsInside(activation.capture, hwnd))
-        activation.capture = 0;
-    if (IsInside(activation.focus, hwnd))
+    if (IsInside(Activation::capture(), hwnd))
+        Activation::capture() = 0;
+    if (IsInside(Activation::focus(), hwnd))
         MoveFocus(0);
 }
 
 void HandOverInput(Window& leaving) {
     HWND hwnd = leaving.hwnd;
-    if (TheUser().activation.active == hwnd)
+    if (Activation::active() == hwnd)
         Activate(Successor(leaving), WA_ACTIVE, true);
     DropFocusAndCapture(hwnd);
 }
 
 void ForgetInputOf(HWND hwnd) {
-    ActivationState& activation = TheUser().activation;
-    if (activation.focus == hwnd)
-        activation.focus = 0;
-    if (activation.capture == hwnd)
-        activation.capture = 0;
-    if (activation.active == hwnd)
-        activation.active = 0;
+    if (Activation::focus() == hwnd)
+        Activation::focus() = 0;
+    if (Activation::capture() == hwnd)
+        Activation::capture() = 0;
+    if (Activation::active() == hwnd)
+        Activation::active() = 0;
 }
 
 }  // namespace w16::user
@@ -121,7 +125,7 @@ using namespace w16;
 using namespace w16::user;
 
 HWND WINAPI SetActiveWindow(HWND hwnd) {
-    HWND previous = TheUser().activation.active;
+    HWND previous = Activation::active();
     Window* w = GetWindowObject(hwnd, "SetActiveWindow");
     if (!w || IsChildWindow(*w) || hwnd == TheUser().desktop)
         return 0;
@@ -130,14 +134,14 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 }
 
 HWND WINAPI GetActiveWindow(void) {
-    return TheUser().activation.active;
+    return Activation::active();
 }
 
 // A disabled window cannot take the focus. Giving the focus to a window of an inactive
 // top-level window activates that first.
 HWND WINAPI SetFocus(HWND hwnd) {
     User& user = TheUser();
-    HWND previous = user.activation.focus;
+    HWND previous = Activation::focus();
     if (!hwnd) {
         MoveFocus(0);
         return previous;
@@ -146,7 +150,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (!w || hwnd == user.desktop || (w->style & WS_DISABLED))
         return 0;
     HWND top = TopLevelOf(w)->hwnd;
-    if (top != user.activation.active && !Activate(top, WA_ACTIVE, false))
+    if (top != Activation::active() && !Activate(top, WA_ACTIVE, false))
         return 0;
     if (!PeekWindow(hwnd))
         return 0;
@@ -155,22 +159,21 @@ HWND WINAPI SetFocus(HWND hwnd) {
 }
 
 HWND WINAPI GetFocus(void) {
-    return TheUser().activation.focus;
+    return Activation::focus();
 }
 
 HWND WINAPI SetCapture(HWND hwnd) {
-    ActivationState& activation = TheUser().activation;
-    HWND previous = activation.capture;
+    HWND previous = Activation::capture();
     if (hwnd && !GetWindowObject(hwnd, "SetCapture"))
         return 0;
-    activation.capture = hwnd;
+    Activation::capture() = hwnd;
     return previous;
 }
 
 void WINAPI ReleaseCapture(void) {
-    TheUser().activation.capture = 0;
+    Activation::capture() = 0;
 }
 
 HWND WINAPI GetCapture(void) {
-    return TheUser().activation.capture;
+    return Activation::capture();
 }

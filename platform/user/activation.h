@@ -9,10 +9,13 @@ namespace w16::user {
 
 struct Window;
 
-struct ActivationState {
-    HWND active = 0;
-    HWND focus = 0;
-    HWND capture = 0;
+// Which window is active, has the focus, holds the capture. Only activation.cpp reads or
+// changes them; the rest of USER asks GetActiveWindow, GetFocus and GetCapture.
+class ActivationState {
+    friend class Activation;  // activation.cpp
+    HWND active_ = 0;
+    HWND focus_ = 0;
+    HWND capture_ = 0;
 };
 
 // Activates a top-level window in the system's order of messages. The window now active

@@ -56,7 +56,7 @@ extern const SystemClass kEditClass;     // edit.cpp
 extern const SystemClass kStaticClass;   // static.cpp
 extern const SystemClass kMenuClass;     // menu.cpp: the system menu's drop-down
 extern const SystemClass kHelpClass;     // help.cpp: the help window
-extern const SystemClass kDesktopClass;  // user_state.cpp
+extern const SystemClass kDesktopClass;  // window.cpp
 
 // The system classes, in the order they are registered (system_classes.cpp).
 std::span<const SystemClass* const> SystemClasses();

@@ -32,7 +32,7 @@ POINT ClampToScreen(int x, int y) {
 
 void SetCursorShape() {
     User& user = TheUser();
-    Window* w = user.activation.capture ? nullptr : MouseTarget(user.cursor.position);
+    Window* w = GetCapture() ? nullptr : MouseTarget(user.cursor.position);
     if (!w)
         return;
     HWND hwnd = w->hwnd;

@@ -41,11 +41,10 @@ WPARAM SystemKeyCommand(WORD vk) {
 // The window that key input goes to (the focus, else the active window), and whether its
 // messages are the system's; null when it takes none (disabled).
 Window* KeyTarget(WORD vk, bool& sys) {
-    const ActivationState& activation = TheUser().activation;
-    HWND target = activation.focus;
+    HWND target = GetFocus();
     sys = IsKeyDown(VK_MENU) || vk == VK_F10 || vk == VK_MENU;
     if (!target) {
-        target = activation.active;
+        target = GetActiveWindow();
         sys = true;
     }
     Window* w = PeekWindow(target);
@@ -53,15 +52,14 @@ Window* KeyTarget(WORD vk, bool& sys) {
 }
 
 void DeliverKey(WORD vk, bool down, std::optional<std::string> typed) {
-    const ActivationState& activation = TheUser().activation;
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
     // As on the 16-bit system, the task-switching keys never reach the focus: their press
     // is sent to the active window as its system command, which a dialog may refuse.
     if (WPARAM command = down ? SystemKeyCommand(vk) : 0) {
-        Window* active = PeekWindow(activation.active);
+        Window* active = PeekWindow(GetActiveWindow());
         if (active && !(active->style & WS_DISABLED))
-            SendMessage(activation.active, WM_SYSCOMMAND, command, 0);
+            SendMessage(active->hwnd, WM_SYSCOMMAND, command, 0);
         return;
     }
     bool sys = false;
@@ -147,7 +145,7 @@ void DeliverMouse(const display::InputEvent& event) {
         SetKeyState(ButtonKey(event.button), down);
         clientMessage = ButtonDownMessage(event.button) + (down ? 0 : 1);
     }
-    if (Window* capture = PeekWindow(user.activation.capture)) {
+    if (Window* capture = PeekWindow(GetCapture())) {
         Queue(capture->hwnd, clientMessage, MouseKeyFlags(),
               MAKELPARAM(at.x - capture->client.left, at.y - capture->client.top));
         return;
@@ -161,7 +159,7 @@ void DeliverMouse(const display::InputEvent& event) {
     bool client = hit == HTCLIENT;
     UINT message = client ? clientMessage : clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     bool eat = false;
-    if (down && topHwnd != user.activation.active && PeekWindow(hwnd)) {
+    if (down && topHwnd != GetActiveWindow() && PeekWindow(hwnd)) {
         LRESULT how = SendMessage(hwnd, WM_MOUSEACTIVATE, topHwnd, MAKELPARAM(hit, message));
         if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
             Activate(topHwnd, WA_CLICKACTIVE, false);
@@ -224,7 +222,7 @@ void DeliverEvent(const display::InputEvent& event) {
             DeliverMouse(event);
             break;
         case display::InputKind::CloseRequest:
-            if (HWND active = TheUser().activation.active)
+            if (HWND active = GetActiveWindow())
                 PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case display::InputKind::Terminate:

@@ -90,6 +90,11 @@ void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::functi
 
 }  // namespace
 
+void DropQueuedInputOf(HWND hwnd) {
+    std::erase_if(TheUser().queue.input,
+                  [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
+}
+
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     User& user = TheUser();
     RunInternalTimers();

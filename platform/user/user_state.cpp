@@ -27,17 +27,8 @@ void MakeDesktop(User& user) {
 
 }  // namespace
 
-const SystemClass kDesktopClass = {
-    .name = "#32769",
-    .style = 0,
-    .proc = DefWindowProc,
-    .wndExtra = 0,
-    .cursor = nullptr,
-    .backgroundIndex = 0,
-};
-
-User::User(const Settings& settings) : tickMs(settings.tickMs), debug(settings.debug) {
-    display::Display& display = System::Current().display();
+User::User(const Settings& settings, display::Display& display)
+    : tickMs(settings.tickMs), debug(settings.debug) {
     const display::Screen& shown = display.screen();
     screen = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
     desktopPicture.assign(shown.Pixels().begin(), shown.Pixels().end());

@@ -26,11 +26,16 @@
 #include "user/timer.h"
 #include "user/window.h"
 
+namespace w16::display {
+class Display;
+}
+
 namespace w16::user {
 
 class User {
   public:
-    explicit User(const Settings& settings);
+    // The screen's size, its picture and the pointer's place come from `display`.
+    User(const Settings& settings, display::Display& display);
     ~User();
     User(const User&) = delete;
     User& operator=(const User&) = delete;
@@ -58,6 +63,9 @@ class User {
     CaretState caret;
     IconTable icons;
     HCURSOR arrow = 0;
+    // Told of every window freed, in this order.
+    std::vector<WindowFreedHandler> windowFreed{KillTimersOf, CloseDcsOf, DropCaretOf,
+                                                DropQueuedInputOf, ForgetInputOf};
 };
 
 inline User& TheUser() {

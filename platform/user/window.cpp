@@ -150,11 +150,7 @@ void FreeTree(HWND hwnd) {
     if (!w)
         return;
     User& user = TheUser();
-    KillTimersOf(hwnd);
-    CloseDcsOf(hwnd);
-    DropCaretOf(hwnd);
-    std::erase_if(user.queue.input, [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
-    ForgetInputOf(hwnd);
+    for (WindowFreedHandler handler : user.windowFreed) handler(hwnd);
     Unlink(*w);
     if (w->cls)
         --w->cls->windows;
@@ -222,6 +218,16 @@ void OffsetTree(Window& w, int dx, int dy) {
             OffsetTree(*c, dx, dy);
     }
 }
+
+// The desktop window's class; User makes the one desktop window at start-up.
+const SystemClass kDesktopClass = {
+    .name = "#32769",
+    .style = 0,
+    .proc = DefWindowProc,
+    .wndExtra = 0,
+    .cursor = nullptr,
+    .backgroundIndex = 0,
+};
 
 }  // namespace w16::user
 
