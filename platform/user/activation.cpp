@@ -8,9 +8,9 @@ namespace w16::user {
 // The one door to ActivationState.
 class Activation {
   public:
-    static HWND& active() { return TheUser().activation.active_; }
-    static HWND& focus() { return TheUser().activation.focus_; }
-    static HWND& capture() { return TheUser().activation.capture_; }
+    static HWND& active() { return TheUser().activation().active_; }
+    static HWND& focus() { return TheUser().activation().focus_; }
+    static HWND& capture() { return TheUser().activation().capture_; }
 };
 
 namespace {
@@ -127,7 +127,7 @@ using namespace w16::user;
 HWND WINAPI SetActiveWindow(HWND hwnd) {
     HWND previous = Activation::active();
     Window* w = GetWindowObject(hwnd, "SetActiveWindow");
-    if (!w || IsChildWindow(*w) || hwnd == TheUser().desktop)
+    if (!w || IsChildWindow(*w) || hwnd == TheUser().desktop())
         return 0;
     Activate(hwnd, WA_ACTIVE, false);
     return previous;
@@ -147,7 +147,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
         return previous;
     }
     Window* w = GetWindowObject(hwnd, "SetFocus");
-    if (!w || hwnd == user.desktop || (w->style & WS_DISABLED))
+    if (!w || hwnd == user.desktop() || (w->style & WS_DISABLED))
         return 0;
     HWND top = TopLevelOf(w)->hwnd;
     if (top != Activation::active() && !Activate(top, WA_ACTIVE, false))

@@ -13,6 +13,7 @@ struct CursorState {
     bool set = false;  // SetCursor has been called; before that the arrow shows
     int showCount = 0;
     bool shownToDriver = true;
+    HCURSOR arrow = 0;  // the system's arrow, loaded on first use
 };
 
 // The system's arrow cursor.

@@ -32,7 +32,7 @@ RECT WindowRectFor(const RECT& client, DWORD style, DWORD exStyle) {
     int width = (client.right - client.left) + inner.left + (probe.right - inner.right);
     int height = (client.bottom - client.top) + inner.top + (probe.bottom - inner.bottom);
     if (!(style & WS_CHILD)) {
-        const SIZE screen = TheUser().screen;
+        const SIZE screen = TheUser().screen();
         left = std::max(0, std::min(left, screen.cx - width));
         top = std::max(0, std::min(top, screen.cy - height));
     }

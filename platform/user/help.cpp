@@ -183,7 +183,7 @@ HWND HelpWindow() {
 void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
     HWND hwnd = HelpWindow();
     if (!hwnd) {
-        const SIZE screen = TheUser().screen;
+        const SIZE screen = TheUser().screen();
         int width = screen.cx * 5 / 8, height = screen.cy * 15 / 16;
         hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW,
                               screen.cx - width - kPad, screen.cy / 32, width, height, 0, 0, 0,

@@ -303,7 +303,7 @@ struct SystemPicture {
 HICON LoadSystem(std::span<const SystemPicture> pictures, LPCSTR id) {
     for (const SystemPicture& p : pictures) {
         if (p.id == id)
-            return TheUser().icons.Add(FromCanvas(p.draw(), p.hotSpot));
+            return TheUser().icons().Add(FromCanvas(p.draw(), p.hotSpot));
     }
     return 0;
 }
@@ -341,7 +341,7 @@ const IconPicture* IconTable::Find(HICON icon) const {
 }
 
 const IconPicture* FindIcon(HICON icon) {
-    return TheUser().icons.Find(icon);
+    return TheUser().icons().Find(icon);
 }
 
 }  // namespace w16::user
@@ -361,7 +361,7 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon) {
     if (!FromGroup(hinst, group, picture))
         return 0;
     picture.hotSpot = {static_cast<int16_t>(picture.cx / 2), static_cast<int16_t>(picture.cy / 2)};
-    return TheUser().icons.Add(std::move(picture));
+    return TheUser().icons().Add(std::move(picture));
 }
 
 // Only the system's cursors: the program carries none of its own.

@@ -12,7 +12,7 @@ constexpr DWORD kDoubleClickMs = 500;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
            std::optional<std::string> typed = std::nullopt) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position},
+    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position},
                std::move(typed));
 }
 
@@ -118,8 +118,8 @@ bool ClassTakesDoubleClicks(const Window& w) {
 // A press that follows the last one of the same button on the same window soon and
 // close by is a double-click (the third press starts over).
 bool IsDoubleClick(UINT down, HWND hwnd) {
-    InputState& input = TheUser().input;
-    POINT at = TheUser().cursor.position;
+    InputState& input = TheUser().input();
+    POINT at = TheUser().cursor().position;
     DWORD now = GetTickCount();
     bool isDouble = input.lastDown == down && input.lastDownWindow == hwnd &&
                     now - input.lastDownTime <= kDoubleClickMs &&
@@ -137,9 +137,9 @@ void DeliverMouse(const display::InputEvent& event) {
     POINT at = ClampToScreen(event.position.x, event.position.y);
     bool move = event.kind == display::InputKind::MouseMove;
     bool down = event.kind == display::InputKind::ButtonDown;
-    if (move && at.x == user.cursor.position.x && at.y == user.cursor.position.y)
+    if (move && at.x == user.cursor().position.x && at.y == user.cursor().position.y)
         return;
-    user.cursor.position = at;
+    user.cursor().position = at;
     UINT clientMessage = WM_MOUSEMOVE;
     if (!move) {
         SetKeyState(ButtonKey(event.button), down);
@@ -184,7 +184,7 @@ void DeliverMouse(const display::InputEvent& event) {
 
 Window* MouseTarget(POINT at) {
     Window* w = WindowAt(at);
-    if (w->hwnd == TheUser().desktop || (w->style & WS_DISABLED) ||
+    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
         (TopLevelOf(w)->style & WS_DISABLED))
         return nullptr;
     return w;

@@ -6,7 +6,7 @@
 int WINAPI GetSystemMetrics(int nIndex) {
     using namespace w16;
     const user::User& user = user::TheUser();
-    int cx = user.screen.cx, cy = user.screen.cy;
+    int cx = user.screen().cx, cy = user.screen().cy;
     switch (nIndex) {
         case SM_CXSCREEN:
         case SM_CXFULLSCREEN:
@@ -46,7 +46,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
         case SM_MOUSEPRESENT:
             return 1;
         case SM_DEBUG:
-            return user.debug ? 1 : 0;
+            return user.debug() ? 1 : 0;
         case SM_CXMIN:
         case SM_CXMINTRACK:
             return 100;

@@ -109,7 +109,7 @@ RECT MeasureText(const char* text, int maxWidth) {
 DialogLayout Layout(const char* text, const char* caption, UINT style) {
     SIZE base = BaseUnitsOf(0);
     Metrics m{base, base.cx * 2, base.cx * 9, base.cy + 8, base.cx * 2};
-    const SIZE screen = TheUser().screen;
+    const SIZE screen = TheUser().screen();
     LPCSTR icon = IconOf(style);
     int icon_cx = GetSystemMetrics(SM_CXICON), icon_cy = GetSystemMetrics(SM_CYICON);
     int textLeft = m.margin + (icon ? icon_cx + m.margin : 0);
@@ -158,7 +158,7 @@ DialogLayout Layout(const char* text, const char* caption, UINT style) {
 void CentreOnScreen(HWND hwnd) {
     RECT r;
     GetWindowRect(hwnd, &r);
-    const SIZE screen = TheUser().screen;
+    const SIZE screen = TheUser().screen();
     int w = r.right - r.left, h = r.bottom - r.top;
     MoveWindow(hwnd, std::max(0, (screen.cx - w) / 2), std::max(0, (screen.cy - h) / 2), w, h,
                FALSE);

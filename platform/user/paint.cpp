@@ -11,7 +11,7 @@ namespace w16::user {
 namespace {
 
 RECT ScreenRect() {
-    SIZE s = TheUser().screen;
+    SIZE s = TheUser().screen();
     return RECT{0, 0, s.cx, s.cy};
 }
 
@@ -48,7 +48,7 @@ void InvalidateArea(Window& w, const RECT& screenPart) {
 void PaintDesktop(const RectList& area) {
     User& user = TheUser();
     display::Screen& screen = System::Current().display().screen();
-    if (user.desktopPicture.size() != static_cast<std::size_t>(screen.width()) * screen.height())
+    if (user.desktopPicture().size() != static_cast<std::size_t>(screen.width()) * screen.height())
         return;
     for (RECT r : area) {
         r = Intersection(r, RECT{0, 0, static_cast<int16_t>(screen.width()),
@@ -57,7 +57,7 @@ void PaintDesktop(const RectList& area) {
             continue;
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from =
-                user.desktopPicture.data() + static_cast<std::size_t>(y) * screen.width();
+                user.desktopPicture().data() + static_cast<std::size_t>(y) * screen.width();
             std::copy(from + r.left, from + r.right, screen.Row(y) + r.left);
         }
         screen.MarkDirty(r);
@@ -240,12 +240,12 @@ HDC OpenWindowDc(HWND hwnd, DcKind kind, RectList paint) {
     WindowDc dc{0, hwnd, kind, std::move(paint)};
     dc.hdc = gdi::CreateWindowDC(OriginOf(dc), ClipOf(dc));
     if (dc.hdc)
-        TheUser().dcs.push_back(std::move(dc));
+        TheUser().dcs().push_back(std::move(dc));
     return dc.hdc;
 }
 
 bool CloseWindowDc(HDC hdc) {
-    auto& dcs = TheUser().dcs;
+    auto& dcs = TheUser().dcs();
     auto it =
         std::find_if(dcs.begin(), dcs.end(), [hdc](const WindowDc& d) { return d.hdc == hdc; });
     if (it == dcs.end())
@@ -256,12 +256,13 @@ bool CloseWindowDc(HDC hdc) {
 }
 
 void RefreshDcs() {
-    for (const WindowDc& dc : TheUser().dcs) gdi::UpdateWindowDC(dc.hdc, OriginOf(dc), ClipOf(dc));
+    for (const WindowDc& dc : TheUser().dcs())
+        gdi::UpdateWindowDC(dc.hdc, OriginOf(dc), ClipOf(dc));
 }
 
 void CloseDcsOf(HWND hwnd) {
     std::vector<HDC> mine;
-    for (const WindowDc& dc : TheUser().dcs) {
+    for (const WindowDc& dc : TheUser().dcs()) {
         if (dc.hwnd == hwnd && dc.kind != DcKind::Screen)
             mine.push_back(dc.hdc);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,28 +45,53 @@ class User {
     // one is shared, not the program's to free (icon.h).
     void ReportLive(std::vector<std::string>& lines) const;
 
-    unsigned tickMs;
-    bool debug;
-    AtomTable atoms;
-    ClassTable classes;
-    HandleTable<Window> windows{HandleKind::Window};
-    HWND desktop = 0;
-    SIZE screen{};
-    std::vector<uint32_t> desktopPicture;  // the screen as it started, row after row
-    std::vector<WNDPROC> procTokens;       // GWL_WNDPROC values handed out
-    std::vector<WindowDc> dcs;
-    MessageQueue queue;
-    TimerTable timers;
-    HookTable hooks;
-    InputState input;
-    ActivationState activation;
-    CursorState cursor;
-    CaretState caret;
-    IconTable icons;
-    HCURSOR arrow = 0;
+    unsigned tickMs() const { return tickMs_; }
+    bool debug() const { return debug_; }
+    HWND desktop() const { return desktop_; }
+    SIZE screen() const { return screen_; }
+    // The screen as it started, row after row.
+    const std::vector<uint32_t>& desktopPicture() const { return desktopPicture_; }
     // Told of every window freed, in this order.
-    std::vector<WindowFreedHandler> windowFreed{KillTimersOf, CloseDcsOf, DropCaretOf,
-                                                DropQueuedInputOf, ForgetInputOf};
+    std::span<const WindowFreedHandler> windowFreed() const { return kWindowFreed; }
+
+    // Each part is worked on by its own file (window.cpp the windows, timer.cpp the
+    // timers, ...).
+    AtomTable& atoms() { return atoms_; }
+    ClassTable& classes() { return classes_; }
+    HandleTable<Window>& windows() { return windows_; }
+    std::vector<WNDPROC>& procTokens() { return procTokens_; }  // GWL_WNDPROC values handed out
+    std::vector<WindowDc>& dcs() { return dcs_; }
+    MessageQueue& queue() { return queue_; }
+    TimerTable& timers() { return timers_; }
+    HookTable& hooks() { return hooks_; }
+    InputState& input() { return input_; }
+    ActivationState& activation() { return activation_; }
+    CursorState& cursor() { return cursor_; }
+    CaretState& caret() { return caret_; }
+    IconTable& icons() { return icons_; }
+
+  private:
+    static constexpr WindowFreedHandler kWindowFreed[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
+                                                          DropQueuedInputOf, ForgetInputOf};
+
+    unsigned tickMs_;
+    bool debug_;
+    SIZE screen_{};
+    std::vector<uint32_t> desktopPicture_;
+    AtomTable atoms_;
+    ClassTable classes_;
+    HandleTable<Window> windows_{HandleKind::Window};
+    HWND desktop_ = 0;
+    std::vector<WNDPROC> procTokens_;
+    std::vector<WindowDc> dcs_;
+    MessageQueue queue_;
+    TimerTable timers_;
+    HookTable hooks_;
+    InputState input_;
+    ActivationState activation_;
+    CursorState cursor_;
+    CaretState caret_;
+    IconTable icons_;
 };
 
 inline User& TheUser() {

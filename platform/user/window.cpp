@@ -10,7 +10,7 @@
 namespace w16::user {
 
 Window* PeekWindow(HWND hwnd) {
-    return TheUser().windows.Find(hwnd);
+    return TheUser().windows().Find(hwnd);
 }
 
 Window* GetWindowObject(HWND hwnd, const char* function) {
@@ -21,7 +21,7 @@ Window* GetWindowObject(HWND hwnd, const char* function) {
 }
 
 Window& Desktop() {
-    return *PeekWindow(TheUser().desktop);
+    return *PeekWindow(TheUser().desktop());
 }
 
 bool IsChildWindow(const Window& w) {
@@ -29,7 +29,7 @@ bool IsChildWindow(const Window& w) {
 }
 
 Window* TreeParent(const Window& w) {
-    if (w.hwnd == TheUser().desktop)
+    if (w.hwnd == TheUser().desktop())
         return nullptr;
     return IsChildWindow(w) ? PeekWindow(w.parent) : &Desktop();
 }
@@ -150,11 +150,11 @@ void FreeTree(HWND hwnd) {
     if (!w)
         return;
     User& user = TheUser();
-    for (WindowFreedHandler handler : user.windowFreed) handler(hwnd);
+    for (WindowFreedHandler handler : user.windowFreed()) handler(hwnd);
     Unlink(*w);
     if (w->cls)
         --w->cls->windows;
-    user.windows.Remove(hwnd);
+    user.windows().Remove(hwnd);
 }
 
 void SendDestroy(HWND hwnd) {
@@ -263,8 +263,8 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
         y = p.y;
     }
     if (nWidth == CW_USEDEFAULT) {
-        nWidth = overlapped ? user.screen.cx * 3 / 4 : 0;
-        nHeight = overlapped ? user.screen.cy * 3 / 4 : 0;
+        nWidth = overlapped ? user.screen().cx * 3 / 4 : 0;
+        nHeight = overlapped ? user.screen().cy * 3 / 4 : 0;
     }
     auto record = std::make_unique<Window>();
     Window& w = *record;
@@ -283,7 +283,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
         if (IsTopmost(owner))
             w.exStyle |= WS_EX_TOPMOST;
     }
-    HWND hwnd = user.windows.Add(std::move(record));
+    HWND hwnd = user.windows().Add(std::move(record));
     if (!hwnd)
         return 0;
     w.hwnd = hwnd;
@@ -362,7 +362,7 @@ HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
 BOOL WINAPI DestroyWindow(HWND hwnd) {
     User& user = TheUser();
     Window* w = GetWindowObject(hwnd, "DestroyWindow");
-    if (!w || w->destroying || hwnd == user.desktop)
+    if (!w || w->destroying || hwnd == user.desktop())
         return FALSE;
     w->destroying = true;
     bool child = IsChildWindow(*w);
@@ -539,7 +539,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT fuRel) {
 }
 
 HWND WINAPI GetDesktopWindow(void) {
-    return TheUser().desktop;
+    return TheUser().desktop();
 }
 
 HWND WINAPI GetTopWindow(HWND hwnd) {
@@ -552,7 +552,8 @@ HWND WINAPI GetTopWindow(HWND hwnd) {
 HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow) {
     const char* className = lpszClassName;
     if (className && IS_INTRESOURCE(className)) {
-        className = TheUser().atoms.Name(static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)));
+        className =
+            TheUser().atoms().Name(static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)));
         if (!className)
             return 0;
     }
