@@ -222,18 +222,6 @@ SIZE BaseUnitsOf(HFONT font) {
                 static_cast<int16_t>(std::max<int>(1, tm.tmHeight))};
 }
 
-UINT DialogCode(HWND control, const MSG* msg) {
-    return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)));
-}
-
-void SetDialogFocus(HWND dlg, HWND control) {
-    if (!control || !IsWindow(control))
-        return;
-    SetFocus(control);
-    if (GetFocus() == control && (DialogCode(control) & DLGC_HASSETSEL))
-        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
-}
-
 void UpdateDefaultLook(HWND dlg, HWND focus) {
     DialogState* st = DialogStateOf(dlg);
     if (!st)
