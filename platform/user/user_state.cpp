@@ -45,6 +45,12 @@ User::~User() {
     for (const WindowDc& dc : dcs_) gdi::DestroyWindowDC(dc.hdc);
 }
 
+std::span<const WindowFreedHandler> User::windowFreed() const {
+    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
+                                                       DropQueuedInputOf, ForgetInputOf};
+    return kHandlers;
+}
+
 void User::ReportLive(std::vector<std::string>& lines) const {
     windows_.ForEach([&](WORD hwnd, const Window& w) {
         if (hwnd == desktop_)

@@ -52,7 +52,7 @@ class User {
     // The screen as it started, row after row.
     const std::vector<uint32_t>& desktopPicture() const { return desktopPicture_; }
     // Told of every window freed, in this order.
-    std::span<const WindowFreedHandler> windowFreed() const { return kWindowFreed; }
+    std::span<const WindowFreedHandler> windowFreed() const;
 
     // Each part is worked on by its own file (window.cpp the windows, timer.cpp the
     // timers, ...).
@@ -71,9 +71,6 @@ class User {
     IconTable& icons() { return icons_; }
 
   private:
-    static constexpr WindowFreedHandler kWindowFreed[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
-                                                          DropQueuedInputOf, ForgetInputOf};
-
     unsigned tickMs_;
     bool debug_;
     SIZE screen_{};
