@@ -20,7 +20,7 @@ void UpdateCursorVisibility() {
     if (visible == cursor.shownToDriver)
         return;
     cursor.shownToDriver = visible;
-    if (display::Driver* driver = System::Current().display().driver())
+    if (display::Driver* driver = TheUser().display().driver())
         driver->ShowCursor(visible);
 }
 
@@ -72,6 +72,6 @@ void WINAPI GetCursorPos(POINT FAR* lppt) {
 void WINAPI SetCursorPos(int x, int y) {
     POINT p = ClampToScreen(x, y);
     TheUser().cursor().position = p;
-    if (display::Driver* driver = System::Current().display().driver())
+    if (display::Driver* driver = TheUser().display().driver())
         driver->WarpCursor(p);
 }

@@ -66,7 +66,7 @@ std::string CommandName(UINT command) {
 }
 
 const std::string& WindowsDir() {
-    return System::Current().settings().windowsDir;
+    return TheUser().windowsDir();
 }
 
 // The file's text, at most kMaxHelpFile bytes of it; nullopt when it cannot be found or read.

@@ -111,7 +111,7 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
-    display::Display& display = System::Current().display();
+    display::Display& display = TheUser().display();
     kernel::Clock& clock = kernel::PlatformClock();
     display.Present();
     display::Driver* driver = display.driver();

@@ -28,7 +28,10 @@ HWND MakeDesktop(User& user) {
 }  // namespace
 
 User::User(const Settings& settings, display::Display& display)
-    : tickMs_(settings.tickMs), debug_(settings.debug) {
+    : tickMs_(settings.tickMs),
+      debug_(settings.debug),
+      windowsDir_(settings.windowsDir),
+      display_(display) {
     const display::Screen& shown = display.screen();
     screen_ = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
     desktopPicture_.assign(shown.Pixels().begin(), shown.Pixels().end());

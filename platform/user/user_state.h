@@ -49,6 +49,10 @@ class User {
     bool debug() const { return debug_; }
     HWND desktop() const { return desktop_; }
     SIZE screen() const { return screen_; }
+    // The Windows directory, one of the places help files are looked for.
+    const std::string& windowsDir() const { return windowsDir_; }
+    // The display, for presenting the screen and telling the driver of the cursor.
+    display::Display& display() { return display_; }
     // The screen as it started, row after row.
     const std::vector<uint32_t>& desktopPicture() const { return desktopPicture_; }
     // Told of every window freed, in this order.
@@ -73,6 +77,8 @@ class User {
   private:
     unsigned tickMs_;
     bool debug_;
+    std::string windowsDir_;
+    display::Display& display_;
     SIZE screen_{};
     std::vector<uint32_t> desktopPicture_;
     AtomTable atoms_;
