@@ -58,8 +58,6 @@ class User {
     // Told of every window freed, in this order.
     std::span<const WindowFreedHandler> windowFreed() const;
 
-    // Each part is worked on by its own file (window.cpp the windows, timer.cpp the
-    // timers, ...).
     AtomTable& atoms() { return atoms_; }
     ClassTable& classes() { return classes_; }
     HandleTable<Window>& windows() { return windows_; }
