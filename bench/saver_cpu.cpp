@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/task.h"
 #include "support/summary.h"
+#include "task.h"
 #include "windows.h"
 
 namespace {
@@ -38,7 +38,7 @@ double RunSaverChild(int cx, int cy, long milliseconds) {
         settings.windowsDir = dir;
         settings.runtimeDir = dir;
         settings.input = "wait " + std::to_string(milliseconds);
-        _exit(w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
+        _exit(w16::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
     }
     int status = 0;
     struct rusage usage {};

@@ -28,7 +28,7 @@ System::System(Settings settings, std::unique_ptr<display::Driver> driver,
     kernel_ = std::make_unique<kernel::Kernel>(settings_);
     display_ = std::make_unique<display::Display>(settings_, std::move(driver), request);
     gdi_ = std::make_unique<gdi::Gdi>(settings_, *display_);
-    user_ = std::make_unique<user::User>(settings_);
+    user_ = std::make_unique<user::User>(settings_, *display_);
 }
 
 System::~System() {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "display/keys.h"
-#include "user/user.h"
+#include "vkeys.h"
 
 namespace w16::display {
 namespace {

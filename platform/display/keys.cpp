@@ -6,7 +6,7 @@
 
 #include "display/driver.h"
 #include "kernel/ansi.h"
-#include "user/user.h"
+#include "vkeys.h"
 
 namespace w16::display {
 namespace {

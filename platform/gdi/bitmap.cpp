@@ -4,7 +4,7 @@
 
 #include "gdi/gdi_state.h"
 #include "gdi/raster.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 
 namespace w16::gdi {
 namespace {
@@ -141,7 +141,7 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
 BOOL WINAPI PatBlt(HDC hdc, int nLeftRect, int nTopRect, int nWidth, int nHeight, DWORD fdwRop) {
     if (RopUsesSource(RopIndex(fdwRop))) {
         if (FindDc(hdc, "PatBlt")) {
-            w16::kernel::TheKernel().debug().Report("PatBlt: the raster operation needs a source");
+            w16::kernel::ReportMisuse("PatBlt: the raster operation needs a source");
         }
         return FALSE;
     }

@@ -6,7 +6,7 @@
 
 #include "display/screen.h"
 #include "gdi/gdi_state.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 
 namespace w16::gdi {
 namespace {
@@ -72,7 +72,7 @@ DeviceContext* FindDc(HDC hdc) {
 DeviceContext* FindDc(HDC hdc, const char* function) {
     DeviceContext* dc = FindDc(hdc);
     if (!dc)
-        kernel::TheKernel().debug().InvalidHandle(function, hdc);
+        kernel::ReportInvalidHandle(function, hdc);
     return dc;
 }
 
@@ -222,7 +222,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     if (!dc)
         return FALSE;
     if (dc->kind == DcKind::Window) {
-        w16::kernel::TheKernel().debug().Report(
+        w16::kernel::ReportMisuse(
             "DeleteDC: a window's device context is released with ReleaseDC or EndPaint");
         return FALSE;
     }

@@ -7,7 +7,7 @@
 
 #include "gdi/font_engine.h"
 #include "gdi/object.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "kernel/text_copy.h"
 
 namespace w16::gdi {
@@ -141,7 +141,7 @@ HFONT WINAPI CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientati
 // are drawn at their own width and horizontally.
 HFONT WINAPI CreateFontIndirect(const LOGFONT FAR* lplf) {
     if (!lplf) {
-        w16::kernel::TheKernel().debug().Report("CreateFontIndirect: no LOGFONT");
+        w16::kernel::ReportMisuse("CreateFontIndirect: no LOGFONT");
         return 0;
     }
     LOGFONT lf = *lplf;

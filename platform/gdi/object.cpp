@@ -6,13 +6,13 @@
 
 #include "gdi/dc.h"
 #include "gdi/gdi_state.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 
 namespace w16::gdi {
 namespace {
 
 void Report(const char* message) {
-    kernel::TheKernel().debug().Report(message);
+    kernel::ReportMisuse(message);
 }
 
 // The hatch lines of a BS_HATCHED brush as a monochrome 8 x 8 pattern: 1 where a line is.
@@ -92,14 +92,14 @@ GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind) {
 GdiObject* FindObject(HGDIOBJ handle, const char* function) {
     GdiObject* object = FindObject(handle);
     if (!object)
-        kernel::TheKernel().debug().InvalidHandle(function, handle);
+        kernel::ReportInvalidHandle(function, handle);
     return object;
 }
 
 GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind, const char* function) {
     GdiObject* object = FindObject(handle, kind);
     if (!object)
-        kernel::TheKernel().debug().InvalidHandle(function, handle);
+        kernel::ReportInvalidHandle(function, handle);
     return object;
 }
 

@@ -1,7 +1,7 @@
 // MessageBeep: there is no sound; the trace records the beep.
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "windows.h"
 
 void WINAPI MessageBeep(UINT uAlert) {
-    w16::kernel::TheKernel().trace().Line("message beep " + std::to_string(uAlert));
+    w16::kernel::TraceLine("message beep " + std::to_string(uAlert));
 }

@@ -19,7 +19,6 @@ struct ButtonState {
     bool spaceDown = false;
     HFONT font = 0;
 };
-static_assert(sizeof(ButtonState) <= 32, "the BUTTON class's extra bytes hold the record");
 
 constexpr int kBoxSize = 13;  // the square of a check box, the circle of a radio button
 constexpr int kBoxGap = 4;    // between the box and the text
@@ -324,8 +323,6 @@ LRESULT Mouse(HWND hwnd, UINT message, LPARAM lParam) {
     }
 }
 
-}  // namespace
-
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ButtonState* st = StateOf(hwnd);
     if (!st)
@@ -403,5 +400,16 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return ControlDefault(hwnd, message, wParam, lParam, st->font, Paint);
     }
 }
+
+}  // namespace
+
+const SystemClass kButtonClass = {
+    .name = "BUTTON",
+    .style = CS_DBLCLKS,
+    .proc = ButtonProc,
+    .wndExtra = sizeof(ButtonState),
+    .cursor = IDC_ARROW,
+    .backgroundIndex = 0,
+};
 
 }  // namespace w16::user

@@ -6,7 +6,7 @@ namespace w16::user {
 namespace {
 
 CaretState& Caret() {
-    return TheUser().caret;
+    return TheUser().caret();
 }
 
 void Invert() {

@@ -1,7 +1,9 @@
-// Window classes: RegisterClass and its queries, and the atom table of names.
+// Window classes: RegisterClass and its queries, the atom table of names, and the tokens
+// that stand for window procedures in the API's LONG values.
+#include <algorithm>
 #include <cstring>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -18,14 +20,14 @@ const char* NameOf(LPCSTR name, std::string& storage) {
     if (!IsAtomName(name))
         return name;
     ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
-    if (const char* known = TheUser().atoms.Name(atom))
+    if (const char* known = TheUser().atoms().Name(atom))
         return known;
     storage = "#" + std::to_string(atom);
     return storage.c_str();
 }
 
 void ReportBad(const char* function, const char* what) {
-    kernel::TheKernel().debug().Report(std::string(function) + ": " + what);
+    kernel::ReportMisuse(std::string(function) + ": " + what);
 }
 
 }  // namespace
@@ -114,10 +116,10 @@ ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system) {
     }
     HINSTANCE owner = system ? 0 : wc.hInstance;
     bool shared = system || (wc.style & CS_GLOBALCLASS);
-    if ((!system && user.classes.FindLocal(name, owner)) ||
-        (shared && user.classes.FindOwn(name, 0)))
+    if ((!system && user.classes().FindLocal(name, owner)) ||
+        (shared && user.classes().FindOwn(name, 0)))
         return 0;
-    ATOM atom = user.atoms.Add(name);
+    ATOM atom = user.atoms().Add(name);
     if (!atom)
         return 0;
     auto cls = std::make_unique<WindowClass>();
@@ -139,14 +141,14 @@ ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system) {
     }
     cls->extra.assign(wc.cbClsExtra, 0);
     cls->system = system;
-    user.classes.Add(std::move(cls));
+    user.classes().Add(std::move(cls));
     return atom;
 }
 
 WindowClass* LookUpClass(LPCSTR name, HINSTANCE instance) {
     std::string storage;
     const char* text = NameOf(name, storage);
-    WindowClass* cls = text ? TheUser().classes.Find(text, instance) : nullptr;
+    WindowClass* cls = text ? TheUser().classes().Find(text, instance) : nullptr;
     if (cls && cls->cursorName && !cls->cursor)
         cls->cursor = LoadCursor(0, cls->cursorName);
     return cls;
@@ -154,15 +156,15 @@ WindowClass* LookUpClass(LPCSTR name, HINSTANCE instance) {
 
 // Runs while User is being made: the cursors load on first use of a class.
 void RegisterSystemClasses(User& user) {
-    for (const SystemClass& row : SystemClasses()) {
+    for (const SystemClass* row : SystemClasses()) {
         WNDCLASS wc{};
-        wc.style = row.style | CS_GLOBALCLASS;
-        wc.lpfnWndProc = row.proc;
-        wc.cbWndExtra = static_cast<int16_t>(row.wndExtra);
-        wc.hbrBackground = static_cast<HBRUSH>(row.backgroundIndex);
-        wc.lpszClassName = row.name;
+        wc.style = row->style | CS_GLOBALCLASS;
+        wc.lpfnWndProc = row->proc;
+        wc.cbWndExtra = static_cast<int16_t>(row->wndExtra);
+        wc.hbrBackground = static_cast<HBRUSH>(row->backgroundIndex);
+        wc.lpszClassName = row->name;
         if (RegisterClassFor(user, wc, true))
-            user.classes.FindOwn(row.name, 0)->cursorName = row.cursor;
+            user.classes().FindOwn(row->name, 0)->cursorName = row->cursor;
     }
 }
 
@@ -173,7 +175,35 @@ WindowClass* ClassOfWindow(HWND hwnd, const char* function) {
     return w ? w->cls : nullptr;
 }
 
+// The token's index, or -1 when the value is no token.
+long TokenIndex(intptr_t value) {
+    long index = -static_cast<long>(value) - 1 - 0x10000;
+    if (index < 0 || index >= static_cast<long>(TheUser().procTokens().size()))
+        return -1;
+    return index;
+}
+
 }  // namespace
+
+LONG ProcToLong(WNDPROC proc) {
+    if (!proc)
+        return 0;
+    auto& tokens = TheUser().procTokens();
+    auto it = std::find(tokens.begin(), tokens.end(), proc);
+    std::size_t index = it - tokens.begin();
+    if (it == tokens.end())
+        tokens.push_back(proc);
+    return -static_cast<LONG>(index) - 1 - 0x10000;
+}
+
+WNDPROC LongToProc(LONG value) {
+    return ResolveProc(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)));
+}
+
+WNDPROC ResolveProc(WNDPROC proc) {
+    long index = TokenIndex(reinterpret_cast<intptr_t>(proc));
+    return index < 0 ? proc : TheUser().procTokens()[index];
+}
 
 }  // namespace w16::user
 
@@ -190,10 +220,10 @@ BOOL WINAPI UnregisterClass(LPCSTR lpszClassName, HINSTANCE hinst) {
     const char* name = NameOf(lpszClassName, storage);
     if (!name)
         return FALSE;
-    WindowClass* cls = TheUser().classes.FindOwn(name, hinst);
+    WindowClass* cls = TheUser().classes().FindOwn(name, hinst);
     if (!cls || cls->system || cls->windows > 0)
         return FALSE;
-    TheUser().classes.Remove(cls);
+    TheUser().classes().Remove(cls);
     return TRUE;
 }
 

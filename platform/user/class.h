@@ -1,10 +1,11 @@
-// Window classes and the atom table of class and message names.
+// Window classes, the atom table of class and message names, and the tokens that stand
+// for window procedures.
 //
 // A class is found by name without regard to case: first among the classes the given
 // instance registered, then among the global and system classes. Class and registered
 // message names share one atom table (0xC000 and up), so the same name always gives the
 // same number. System classes are the rows of SystemClasses(), registered by User at
-// start-up with instance 0.
+// start-up with instance 0; each row is defined by the file of its window procedure.
 #pragma once
 
 #include <cstring>
@@ -38,18 +39,27 @@ struct WindowClass {
     int windows = 0;  // windows of the class still alive
 };
 
-// One row of the table of system classes: the control classes every task gets.
+// One row of the table of system classes: a class every task finds registered.
 struct SystemClass {
     const char* name;
     UINT style;
     WNDPROC proc;
-    int wndExtra;
+    int wndExtra;         // the size of the record the window keeps in its extra bytes
     LPCSTR cursor;        // a system cursor id for LoadCursor(NULL, ...), or null
     int backgroundIndex;  // a COLOR_* index + 1 as the class brush, or 0 for none
 };
 
+// The rows, each in the file of its window procedure.
+extern const SystemClass kDialogClass;   // dialog.cpp
+extern const SystemClass kButtonClass;   // button.cpp
+extern const SystemClass kEditClass;     // edit.cpp
+extern const SystemClass kStaticClass;   // static.cpp
+extern const SystemClass kMenuClass;     // menu.cpp: the system menu's drop-down
+extern const SystemClass kHelpClass;     // help.cpp: the help window
+extern const SystemClass kDesktopClass;  // window.cpp
+
 // The system classes, in the order they are registered (system_classes.cpp).
-std::span<const SystemClass> SystemClasses();
+std::span<const SystemClass* const> SystemClasses();
 
 class AtomTable {
   public:
@@ -91,6 +101,14 @@ class User;
 ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system);
 // Registers the rows of SystemClasses(); User does it once at start-up.
 void RegisterSystemClasses(User& user);
+
+// The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
+// Host procedure addresses do not fit in a LONG, so the procedure words of the API are
+// small tokens: -(index + 1) - 0x10000, which no code address can be.
+LONG ProcToLong(WNDPROC proc);
+WNDPROC LongToProc(LONG value);
+// A procedure pointer as CallWindowProc receives it: a token or a real address.
+WNDPROC ResolveProc(WNDPROC proc);
 
 void ReportExtraOutOfRange(const char* function);
 

@@ -13,6 +13,7 @@ struct CursorState {
     bool set = false;  // SetCursor has been called; before that the arrow shows
     int showCount = 0;
     bool shownToDriver = true;
+    HCURSOR arrow = 0;  // the system's arrow, loaded on first use
 };
 
 // The system's arrow cursor.
@@ -20,5 +21,9 @@ HCURSOR ArrowCursor();
 // Tells the driver when the cursor's visibility changed.
 void UpdateCursorVisibility();
 POINT ClampToScreen(int x, int y);
+
+// Windows changed under a resting cursor: the window now under it chooses the cursor
+// (WM_SETCURSOR, as for a mouse move, but with no mouse message).
+void SetCursorShape();
 
 }  // namespace w16::user

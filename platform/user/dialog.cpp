@@ -1,4 +1,4 @@
-// Dialog boxes: the dialog classes, making a dialog from its layout, the modal run,
+// Dialog boxes: the dialog class, making a dialog from its layout, the modal run,
 // DefDlgProc, EndDialog, DialogBox and the dialog units.
 #include "user/dialog.h"
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "kernel/resource.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
@@ -15,20 +15,8 @@
 namespace w16::user {
 namespace {
 
-// Extra bytes of the controls' classes; each control's file checks that its record fits.
-constexpr int kControlExtra = 32;
-
-const SystemClass kDialogClasses[] = {
-    {"#32770", CS_SAVEBITS, DefDlgProc, kDialogExtra, IDC_ARROW, COLOR_WINDOW + 1},
-    {"BUTTON", CS_DBLCLKS, ButtonProc, kControlExtra, IDC_ARROW, 0},
-    {"EDIT", CS_DBLCLKS, EditProc, kControlExtra, IDC_IBEAM, 0},
-    {"STATIC", 0, StaticProc, kControlExtra, IDC_ARROW, 0},
-    {"#32768", CS_SAVEBITS, MenuPopupProc, 16, IDC_ARROW, COLOR_MENU + 1},
-    {"W16Help", CS_HREDRAW | CS_VREDRAW, HelpWindowProc, 8, IDC_ARROW, COLOR_WINDOW + 1},
-};
-
 void Trace(const std::string& line) {
-    kernel::TheKernel().trace().Line(line);
+    kernel::TraceLine(line);
 }
 
 std::string CaptionOf(HWND hwnd) {
@@ -44,7 +32,7 @@ RECT WindowRectFor(const RECT& client, DWORD style, DWORD exStyle) {
     int width = (client.right - client.left) + inner.left + (probe.right - inner.right);
     int height = (client.bottom - client.top) + inner.top + (probe.bottom - inner.bottom);
     if (!(style & WS_CHILD)) {
-        const SIZE screen = TheUser().screen;
+        const SIZE screen = TheUser().screen();
         left = std::max(0, std::min(left, screen.cx - width));
         top = std::max(0, std::min(top, screen.cy - height));
     }
@@ -177,9 +165,14 @@ class OwnerDisabled {
 
 }  // namespace
 
-std::span<const SystemClass> DialogClasses() {
-    return kDialogClasses;
-}
+const SystemClass kDialogClass = {
+    .name = "#32770",
+    .style = CS_SAVEBITS,
+    .proc = DefDlgProc,
+    .wndExtra = kDialogExtra,
+    .cursor = IDC_ARROW,
+    .backgroundIndex = COLOR_WINDOW + 1,
+};
 
 DialogState* DialogStateOf(HWND hwnd) {
     auto* st = ExtraRecord<DialogState>(hwnd, kDialogStateOffset);
@@ -227,18 +220,6 @@ SIZE BaseUnitsOf(HFONT font) {
     ReleaseDC(0, hdc);
     return SIZE{static_cast<int16_t>(std::max(1, (width / 26 + 1) / 2)),
                 static_cast<int16_t>(std::max<int>(1, tm.tmHeight))};
-}
-
-UINT DialogCode(HWND control, const MSG* msg) {
-    return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)));
-}
-
-void SetDialogFocus(HWND dlg, HWND control) {
-    if (!control || !IsWindow(control))
-        return;
-    SetFocus(control);
-    if (GetFocus() == control && (DialogCode(control) & DLGC_HASSETSEL))
-        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
 }
 
 void UpdateDefaultLook(HWND dlg, HWND focus) {
@@ -377,7 +358,7 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 void WINAPI EndDialog(HWND hwndDlg, int nResult) {
     DialogState* st = DialogStateOf(hwndDlg);
     if (!st) {
-        kernel::TheKernel().debug().InvalidHandle("EndDialog", hwndDlg);
+        kernel::ReportInvalidHandle("EndDialog", hwndDlg);
         return;
     }
     st->ended = true;
@@ -415,7 +396,7 @@ void WINAPI MapDialogRect(HWND hwndDlg, RECT FAR* lprc) {
     DialogState* st = DialogStateOf(hwndDlg);
     if (!st || !lprc) {
         if (!st)
-            kernel::TheKernel().debug().InvalidHandle("MapDialogRect", hwndDlg);
+            kernel::ReportInvalidHandle("MapDialogRect", hwndDlg);
         return;
     }
     SIZE base = BaseUnitsOf(st->font);

@@ -6,8 +6,8 @@
 // address does not fit DWL_DLGPROC, which reads 0), marked so that a window of any class can be
 // recognised as a dialog. The standard controls (BUTTON, EDIT, STATIC) keep their state
 // in their own extra bytes as plain records; their text is the window's text. The
-// control classes, the dialog class "#32770" and the menu and help classes are rows of
-// USER's table of system classes (DialogClasses()), so they exist from start-up.
+// dialog class "#32770" and the control classes are rows of USER's table of system
+// classes (class.h), so they exist from start-up.
 #pragma once
 
 #include <span>
@@ -131,16 +131,6 @@ void PaintWith(HWND hwnd, void (*paint)(HWND, HDC));
 // everything else goes to DefWindowProc.
 LRESULT ControlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
                        void (*paint)(HWND, HDC));
-
-// The standard controls' window procedures.
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The classes of the dialog manager, as rows of the system class table.
-std::span<const SystemClass> DialogClasses();
 
 // The system menu (menu.cpp): whether a command of a dialog's system menu may run, and
 // the drop-down that Alt+Space or a click on the system-menu box opens.

@@ -1,5 +1,5 @@
-// The dialog keyboard interface: IsDialogMessage, tab and group order, Enter, Esc and
-// mnemonics.
+// The dialog keyboard interface: IsDialogMessage, the controls' dialog codes, tab and group
+// order, the focus a key gives, Enter, Esc and mnemonics.
 #include <vector>
 
 #include "user/dialog.h"
@@ -174,6 +174,18 @@ bool DialogKey(HWND dlg, const MSG& msg) {
 }
 
 }  // namespace
+
+UINT DialogCode(HWND control, const MSG* msg) {
+    return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)));
+}
+
+void SetDialogFocus(HWND dlg, HWND control) {
+    if (!control || !IsWindow(control))
+        return;
+    SetFocus(control);
+    if (GetFocus() == control && (DialogCode(control) & DLGC_HASSETSEL))
+        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+}
 
 }  // namespace w16::user
 

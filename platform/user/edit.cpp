@@ -26,7 +26,6 @@ struct EditState {
     char passwordChar = 0;
     HFONT font = 0;
 };
-static_assert(sizeof(EditState) <= 32, "the EDIT class's extra bytes hold the record");
 
 constexpr int kMargin = 2;
 constexpr WORD kMaxLimit = 0xFFFE;
@@ -376,8 +375,6 @@ LRESULT Mouse(HWND hwnd, UINT message, LPARAM lParam) {
     }
 }
 
-}  // namespace
-
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     EditState* st = StateOf(hwnd);
     if (!st)
@@ -444,5 +441,16 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return ControlDefault(hwnd, message, wParam, lParam, st->font, Paint);
     }
 }
+
+}  // namespace
+
+const SystemClass kEditClass = {
+    .name = "EDIT",
+    .style = CS_DBLCLKS,
+    .proc = EditProc,
+    .wndExtra = sizeof(EditState),
+    .cursor = IDC_IBEAM,
+    .backgroundIndex = 0,
+};
 
 }  // namespace w16::user

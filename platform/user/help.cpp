@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -24,14 +24,12 @@ constexpr int kPad = 8;
 constexpr int kTitleHeight = 32;  // the title's row, its padding included
 constexpr int kLine = 13;         // one line of the text, for the arrow keys
 
-// The help window's fonts and how far its text is scrolled, in its extra bytes (8 in
-// the class).
+// The help window's fonts and how far its text is scrolled, in its extra bytes.
 struct HelpWindowState {
     HFONT titleFont = 0;
     HFONT bodyFont = 0;
     int16_t scroll = 0;  // pixels of the text above the window's top
 };
-static_assert(sizeof(HelpWindowState) <= 8);
 
 std::string CommandName(UINT command) {
     switch (command) {
@@ -68,7 +66,7 @@ std::string CommandName(UINT command) {
 }
 
 const std::string& WindowsDir() {
-    return System::Current().settings().windowsDir;
+    return TheUser().windowsDir();
 }
 
 // The file's text, at most kMaxHelpFile bytes of it; nullopt when it cannot be found or read.
@@ -185,7 +183,7 @@ HWND HelpWindow() {
 void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
     HWND hwnd = HelpWindow();
     if (!hwnd) {
-        const SIZE screen = TheUser().screen;
+        const SIZE screen = TheUser().screen();
         int width = screen.cx * 5 / 8, height = screen.cy * 15 / 16;
         hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW,
                               screen.cx - width - kPad, screen.cy / 32, width, height, 0, 0, 0,
@@ -217,7 +215,7 @@ void Trace(const std::string& file, UINT command, DWORD data, const char* outcom
     std::string line = "help " + file + " " + CommandName(command);
     if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP)
         line += " " + std::to_string(data);
-    kernel::TheKernel().trace().Line(line + ": " + outcome);
+    kernel::TraceLine(line + ": " + outcome);
 }
 
 }  // namespace
@@ -252,6 +250,8 @@ std::optional<HelpFile> ParseHelpFile(const std::string& text) {
         file.title = "Help";
     return file;
 }
+
+namespace {
 
 LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* st = ExtraRecord<HelpWindowState>(hwnd);
@@ -292,6 +292,17 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+}  // namespace
+
+const SystemClass kHelpClass = {
+    .name = "W16Help",
+    .style = CS_HREDRAW | CS_VREDRAW,
+    .proc = HelpWindowProc,
+    .wndExtra = sizeof(HelpWindowState),
+    .cursor = IDC_ARROW,
+    .backgroundIndex = COLOR_WINDOW + 1,
+};
 
 }  // namespace w16::user
 

@@ -13,7 +13,7 @@ bool KnownType(int type) {
 }
 
 std::vector<HOOKPROC>* ChainOf(int type) {
-    auto& chains = TheUser().hooks.chains;
+    auto& chains = TheUser().hooks().chains;
     auto it = chains.find(type);
     return it == chains.end() ? nullptr : &it->second;
 }
@@ -34,7 +34,7 @@ LRESULT CallFirstHook(int type, int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void ReportHooks(std::vector<std::string>& lines) {
-    for (const auto& [type, chain] : TheUser().hooks.chains) {
+    for (const auto& [type, chain] : TheUser().hooks().chains) {
         for (std::size_t i = 0; i < chain.size(); ++i) {
             char line[48];
             std::snprintf(line, sizeof line, "hook of type %d", type);
@@ -51,7 +51,7 @@ using namespace w16::user;
 HHOOK WINAPI SetWindowsHook(int idHook, HOOKPROC hkprc) {
     if (!KnownType(idHook) || !hkprc)
         return nullptr;
-    auto& chain = TheUser().hooks.chains[idHook];
+    auto& chain = TheUser().hooks().chains[idHook];
     HHOOK previous = chain.empty() ? nullptr : chain.front();
     chain.insert(chain.begin(), hkprc);
     return previous;
@@ -73,7 +73,7 @@ LRESULT WINAPI DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK FAR* lp
     if (!lphhook || !*lphhook)
         return 0;
     HHOOK next = *lphhook;
-    for (const auto& [type, chain] : TheUser().hooks.chains) {
+    for (const auto& [type, chain] : TheUser().hooks().chains) {
         if (std::find(chain.begin(), chain.end(), next) != chain.end())
             return next(code, wParam, lParam);
     }

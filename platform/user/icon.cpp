@@ -11,7 +11,7 @@
 #include <span>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "kernel/resource.h"
 #include "user/user_state.h"
 
@@ -303,7 +303,7 @@ struct SystemPicture {
 HICON LoadSystem(std::span<const SystemPicture> pictures, LPCSTR id) {
     for (const SystemPicture& p : pictures) {
         if (p.id == id)
-            return TheUser().icons.Add(FromCanvas(p.draw(), p.hotSpot));
+            return TheUser().icons().Add(FromCanvas(p.draw(), p.hotSpot));
     }
     return 0;
 }
@@ -341,7 +341,7 @@ const IconPicture* IconTable::Find(HICON icon) const {
 }
 
 const IconPicture* FindIcon(HICON icon) {
-    return TheUser().icons.Find(icon);
+    return TheUser().icons().Find(icon);
 }
 
 }  // namespace w16::user
@@ -351,8 +351,8 @@ using namespace w16::user;
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon) {
     if (!hinst)
         return LoadSystem(kSystemIcons, pszIcon);
-    if (!w16::kernel::TheKernel().modules().Image(hinst)) {
-        w16::kernel::TheKernel().debug().InvalidHandle("LoadIcon", hinst);
+    if (!w16::kernel::ModuleImageOf(hinst)) {
+        w16::kernel::ReportInvalidHandle("LoadIcon", hinst);
         return 0;
     }
     IconPicture picture;
@@ -361,7 +361,7 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon) {
     if (!FromGroup(hinst, group, picture))
         return 0;
     picture.hotSpot = {static_cast<int16_t>(picture.cx / 2), static_cast<int16_t>(picture.cy / 2)};
-    return TheUser().icons.Add(std::move(picture));
+    return TheUser().icons().Add(std::move(picture));
 }
 
 // Only the system's cursors: the program carries none of its own.
@@ -373,7 +373,7 @@ HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR pszCursor) {
 BOOL WINAPI DestroyIcon(HICON hicon) {
     if (FindIcon(hicon))
         return TRUE;
-    w16::kernel::TheKernel().debug().InvalidHandle("DestroyIcon", hicon);
+    w16::kernel::ReportInvalidHandle("DestroyIcon", hicon);
     return FALSE;
 }
 
@@ -381,7 +381,7 @@ BOOL WINAPI DestroyIcon(HICON hicon) {
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON hicon) {
     const IconPicture* picture = FindIcon(hicon);
     if (!picture) {
-        w16::kernel::TheKernel().debug().InvalidHandle("DrawIcon", hicon);
+        w16::kernel::ReportInvalidHandle("DrawIcon", hicon);
         return FALSE;
     }
     struct Pass {

@@ -1,4 +1,4 @@
-// Input: raw events into messages, activation, focus and capture.
+// Input: the driver's raw events into queued messages.
 #include <cstdlib>
 
 #include "display/driver.h"
@@ -12,7 +12,7 @@ constexpr DWORD kDoubleClickMs = 500;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
            std::optional<std::string> typed = std::nullopt) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position},
+    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position},
                std::move(typed));
 }
 
@@ -41,11 +41,10 @@ WPARAM SystemKeyCommand(WORD vk) {
 // The window that key input goes to (the focus, else the active window), and whether its
 // messages are the system's; null when it takes none (disabled).
 Window* KeyTarget(WORD vk, bool& sys) {
-    InputState& input = TheUser().input;
-    HWND target = input.focus;
+    HWND target = GetFocus();
     sys = IsKeyDown(VK_MENU) || vk == VK_F10 || vk == VK_MENU;
     if (!target) {
-        target = input.active;
+        target = GetActiveWindow();
         sys = true;
     }
     Window* w = PeekWindow(target);
@@ -53,15 +52,14 @@ Window* KeyTarget(WORD vk, bool& sys) {
 }
 
 void DeliverKey(WORD vk, bool down, std::optional<std::string> typed) {
-    InputState& input = TheUser().input;
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
     // As on the 16-bit system, the task-switching keys never reach the focus: their press
     // is sent to the active window as its system command, which a dialog may refuse.
     if (WPARAM command = down ? SystemKeyCommand(vk) : 0) {
-        Window* active = PeekWindow(input.active);
+        Window* active = PeekWindow(GetActiveWindow());
         if (active && !(active->style & WS_DISABLED))
-            SendMessage(input.active, WM_SYSCOMMAND, command, 0);
+            SendMessage(active->hwnd, WM_SYSCOMMAND, command, 0);
         return;
     }
     bool sys = false;
@@ -113,16 +111,6 @@ UINT ButtonDownMessage(display::MouseButton b) {
     }
 }
 
-// The window that mouse input at a screen point goes to, or null: the desktop and
-// disabled windows get none.
-Window* MouseTarget(POINT at) {
-    Window* w = WindowAt(at);
-    if (w->hwnd == TheUser().desktop || (w->style & WS_DISABLED) ||
-        (TopLevelOf(w)->style & WS_DISABLED))
-        return nullptr;
-    return w;
-}
-
 bool ClassTakesDoubleClicks(const Window& w) {
     return w.cls && (w.cls->style & CS_DBLCLKS);
 }
@@ -130,8 +118,8 @@ bool ClassTakesDoubleClicks(const Window& w) {
 // A press that follows the last one of the same button on the same window soon and
 // close by is a double-click (the third press starts over).
 bool IsDoubleClick(UINT down, HWND hwnd) {
-    InputState& input = TheUser().input;
-    POINT at = TheUser().cursor.position;
+    InputState& input = TheUser().input();
+    POINT at = TheUser().cursor().position;
     DWORD now = GetTickCount();
     bool isDouble = input.lastDown == down && input.lastDownWindow == hwnd &&
                     now - input.lastDownTime <= kDoubleClickMs &&
@@ -149,15 +137,15 @@ void DeliverMouse(const display::InputEvent& event) {
     POINT at = ClampToScreen(event.position.x, event.position.y);
     bool move = event.kind == display::InputKind::MouseMove;
     bool down = event.kind == display::InputKind::ButtonDown;
-    if (move && at.x == user.cursor.position.x && at.y == user.cursor.position.y)
+    if (move && at.x == user.cursor().position.x && at.y == user.cursor().position.y)
         return;
-    user.cursor.position = at;
+    user.cursor().position = at;
     UINT clientMessage = WM_MOUSEMOVE;
     if (!move) {
         SetKeyState(ButtonKey(event.button), down);
         clientMessage = ButtonDownMessage(event.button) + (down ? 0 : 1);
     }
-    if (Window* capture = PeekWindow(user.input.capture)) {
+    if (Window* capture = PeekWindow(GetCapture())) {
         Queue(capture->hwnd, clientMessage, MouseKeyFlags(),
               MAKELPARAM(at.x - capture->client.left, at.y - capture->client.top));
         return;
@@ -171,7 +159,7 @@ void DeliverMouse(const display::InputEvent& event) {
     bool client = hit == HTCLIENT;
     UINT message = client ? clientMessage : clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     bool eat = false;
-    if (down && topHwnd != user.input.active && PeekWindow(hwnd)) {
+    if (down && topHwnd != GetActiveWindow() && PeekWindow(hwnd)) {
         LRESULT how = SendMessage(hwnd, WM_MOUSEACTIVATE, topHwnd, MAKELPARAM(hit, message));
         if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
             Activate(topHwnd, WA_CLICKACTIVE, false);
@@ -192,41 +180,14 @@ void DeliverMouse(const display::InputEvent& event) {
     }
 }
 
-// The first visible, enabled top-level window that can take the activation from `leaving`.
-HWND Successor(const Window& leaving) {
-    auto usable = [&](Window* w) {
-        return w && w != &leaving && !w->destroying && (w->style & WS_VISIBLE) &&
-               !(w->style & WS_DISABLED) && w->owner != leaving.hwnd;
-    };
-    if (usable(PeekWindow(leaving.owner)))
-        return leaving.owner;
-    for (HWND h : Desktop().children) {
-        if (usable(PeekWindow(h)))
-            return h;
-    }
-    return 0;
-}
-
-void SendToTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
-    std::vector<HWND> tops = Desktop().children;
-    for (HWND h : tops) {
-        if (PeekWindow(h))
-            SendMessage(h, message, wParam, lParam);
-    }
-}
-
 }  // namespace
 
-void SetCursorShape() {
-    User& user = TheUser();
-    Window* w = user.input.capture ? nullptr : MouseTarget(user.cursor.position);
-    if (!w)
-        return;
-    HWND hwnd = w->hwnd;
-    POINT at = user.cursor.position;
-    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
-    if (PeekWindow(hwnd))
-        SendMessage(hwnd, WM_SETCURSOR, hwnd, MAKELPARAM(hit, WM_MOUSEMOVE));
+Window* MouseTarget(POINT at) {
+    Window* w = WindowAt(at);
+    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
+        (TopLevelOf(w)->style & WS_DISABLED))
+        return nullptr;
+    return w;
 }
 
 WORD MouseKeyFlags() {
@@ -261,7 +222,7 @@ void DeliverEvent(const display::InputEvent& event) {
             DeliverMouse(event);
             break;
         case display::InputKind::CloseRequest:
-            if (HWND active = TheUser().input.active)
+            if (HWND active = GetActiveWindow())
                 PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case display::InputKind::Terminate:
@@ -269,134 +230,4 @@ void DeliverEvent(const display::InputEvent& event) {
     }
 }
 
-bool Activate(HWND hwnd, WORD how, bool force) {
-    User& user = TheUser();
-    Window* w = hwnd ? TopLevelOf(PeekWindow(hwnd)) : nullptr;
-    if (hwnd && !w)
-        return false;
-    hwnd = w ? w->hwnd : 0;
-    HWND old = user.input.active;
-    if (old == hwnd)
-        return true;
-    if (PeekWindow(old)) {
-        LRESULT allowed = SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-        Window* o = PeekWindow(old);
-        if (!allowed && !force && o && !o->destroying && IsShown(*o))
-            return false;
-        if (o)
-            SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
-    }
-    if (!PeekWindow(hwnd))
-        hwnd = 0;
-    user.input.active = hwnd;
-    if (!hwnd) {
-        // The task has lost the activation to nobody.
-        if (PeekWindow(old))
-            SendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
-        if (user.input.focus)
-            MoveFocus(0);
-        return true;
-    }
-    {
-        ExposeTracker exposed;
-        BringToTop(*PeekWindow(hwnd));
-        exposed.Finish();
-    }
-    if (!PeekWindow(old))
-        SendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
-    if (PeekWindow(hwnd))
-        SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-    if (PeekWindow(hwnd))
-        SendMessage(hwnd, WM_ACTIVATE, how, MAKELPARAM(old, 0));
-    // Nothing in the new active window took the focus: it stays with nobody.
-    if (user.input.active == hwnd && user.input.focus && !IsInside(user.input.focus, hwnd))
-        MoveFocus(0);
-    return true;
-}
-
-void ActivateAnother(Window& leaving) {
-    if (TheUser().input.active != leaving.hwnd)
-        return;
-    Activate(Successor(leaving), WA_ACTIVE, true);
-}
-
-HWND MoveFocus(HWND hwnd) {
-    InputState& input = TheUser().input;
-    HWND old = input.focus;
-    if (old == hwnd)
-        return old;
-    input.focus = hwnd;
-    if (PeekWindow(old))
-        SendMessage(old, WM_KILLFOCUS, hwnd, 0);
-    if (hwnd && input.focus == hwnd && PeekWindow(hwnd))
-        SendMessage(hwnd, WM_SETFOCUS, old, 0);
-    return old;
-}
-
-void DropFocusAndCapture(HWND hwnd) {
-    InputState& input = TheUser().input;
-    if (IsInside(input.capture, hwnd))
-        input.capture = 0;
-    if (IsInside(input.focus, hwnd))
-        MoveFocus(0);
-}
-
 }  // namespace w16::user
-
-using namespace w16;
-using namespace w16::user;
-
-HWND WINAPI SetActiveWindow(HWND hwnd) {
-    HWND previous = TheUser().input.active;
-    Window* w = GetWindowObject(hwnd, "SetActiveWindow");
-    if (!w || IsChildWindow(*w) || hwnd == TheUser().desktop)
-        return 0;
-    Activate(hwnd, WA_ACTIVE, false);
-    return previous;
-}
-
-HWND WINAPI GetActiveWindow(void) {
-    return TheUser().input.active;
-}
-
-// A disabled window cannot take the focus. Giving the focus to a window of an inactive
-// top-level window activates that first.
-HWND WINAPI SetFocus(HWND hwnd) {
-    User& user = TheUser();
-    HWND previous = user.input.focus;
-    if (!hwnd) {
-        MoveFocus(0);
-        return previous;
-    }
-    Window* w = GetWindowObject(hwnd, "SetFocus");
-    if (!w || hwnd == user.desktop || (w->style & WS_DISABLED))
-        return 0;
-    HWND top = TopLevelOf(w)->hwnd;
-    if (top != user.input.active && !Activate(top, WA_ACTIVE, false))
-        return 0;
-    if (!PeekWindow(hwnd))
-        return 0;
-    MoveFocus(hwnd);
-    return previous;
-}
-
-HWND WINAPI GetFocus(void) {
-    return TheUser().input.focus;
-}
-
-HWND WINAPI SetCapture(HWND hwnd) {
-    InputState& input = TheUser().input;
-    HWND previous = input.capture;
-    if (hwnd && !GetWindowObject(hwnd, "SetCapture"))
-        return 0;
-    input.capture = hwnd;
-    return previous;
-}
-
-void WINAPI ReleaseCapture(void) {
-    TheUser().input.capture = 0;
-}
-
-HWND WINAPI GetCapture(void) {
-    return TheUser().input.capture;
-}

@@ -9,10 +9,10 @@ namespace w16::user {
 namespace {
 
 bool Down(int vk) {
-    return TheUser().input.keys[vk & 0xFF] & 0x80;
+    return TheUser().input().keys[vk & 0xFF] & 0x80;
 }
 bool Toggled(int vk) {
-    return TheUser().input.keys[vk & 0xFF] & 0x01;
+    return TheUser().input().keys[vk & 0xFF] & 0x01;
 }
 
 char NumpadCharacter(WORD vk) {
@@ -102,7 +102,7 @@ void PostTyped(const MSG& key, const std::string& typed) {
 }  // namespace
 
 void SetKeyState(WORD vk, bool down) {
-    InputState& input = TheUser().input;
+    InputState& input = TheUser().input();
     BYTE& key = input.keys[vk & 0xFF];
     if (down) {
         if (!(key & 0x80))
@@ -137,6 +137,6 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
 }
 
 int WINAPI GetKeyState(int vkey) {
-    BYTE key = TheUser().input.keys[vkey & 0xFF];
+    BYTE key = TheUser().input().keys[vkey & 0xFF];
     return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
 }

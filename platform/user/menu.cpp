@@ -11,7 +11,7 @@
 
 #include "gdi/gdi.h"
 #include "kernel/handle_table.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -24,7 +24,7 @@ constexpr const char* kItemTexts[kSystemMenuItems] = {"&Move", "&Close\tAlt+F4",
 constexpr int kTextLeft = 12;
 constexpr int kAccelGap = 24;
 
-// The drop-down's record, in the extra bytes of its window (16 in the class).
+// The drop-down's record, in the extra bytes of its window.
 struct PopupState {
     HWND owner = 0;
     int selected = -1;
@@ -40,7 +40,7 @@ DialogState* MenuOwnerState(HMENU hmenu, const char* function) {
         st = DialogStateOf(
             static_cast<HWND>((hmenu & ~0xF) | static_cast<WORD>(HandleKind::Window)));
     if (!st || !st->menuMade) {
-        kernel::TheKernel().debug().InvalidHandle(function, hmenu);
+        kernel::ReportInvalidHandle(function, hmenu);
         return nullptr;
     }
     return st;
@@ -233,8 +233,6 @@ bool TrackMessage(HWND popup, const MenuMetrics& m, const MSG& msg, int& chosen,
     return true;
 }
 
-static_assert(sizeof(PopupState) <= 16);
-
 }  // namespace
 
 bool SystemCommandAllowed(HWND hwnd, UINT command) {
@@ -278,6 +276,8 @@ void TrackSystemMenu(HWND hwnd) {
         PostMessage(hwnd, WM_SYSCOMMAND, kSystemMenuIds[chosen], 0);
 }
 
+namespace {
+
 LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
@@ -289,6 +289,17 @@ LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+}  // namespace
+
+const SystemClass kMenuClass = {
+    .name = "#32768",
+    .style = CS_SAVEBITS,
+    .proc = MenuPopupProc,
+    .wndExtra = sizeof(PopupState),
+    .cursor = IDC_ARROW,
+    .backgroundIndex = COLOR_MENU + 1,
+};
 
 }  // namespace w16::user
 

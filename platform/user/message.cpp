@@ -3,8 +3,7 @@
 #include <thread>
 
 #include "display/display.h"
-#include "kernel/kernel_state.h"
-#include "kernel/task.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -46,7 +45,7 @@ bool TakeFrom(std::deque<Entry>& queue, MSG* msg, HWND filter, UINT first, UINT 
 }
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor.position};
+    return MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position};
 }
 
 bool TakePaint(MSG* msg, HWND filter) {
@@ -63,7 +62,7 @@ bool TakePaint(MSG* msg, HWND filter) {
 }
 
 bool PostTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto& posted = TheUser().queue.posted;
+    auto& posted = TheUser().queue().posted;
     if (posted.size() >= MessageQueue::kLimit)
         return false;
     posted.push_back(MakeMessage(hwnd, message, wParam, lParam));
@@ -91,24 +90,29 @@ void NextMessage(MSG* msg, HWND filter, UINT first, UINT last, const std::functi
 
 }  // namespace
 
+void DropQueuedInputOf(HWND hwnd) {
+    std::erase_if(TheUser().queue().input,
+                  [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
+}
+
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     User& user = TheUser();
     RunInternalTimers();
     QueuedInput input;
-    bool found = TakeFrom(user.queue.posted, msg, filter, first, last, remove) ||
-                 TakeFrom(user.queue.input, msg, filter, first, last, remove, &input) ||
+    bool found = TakeFrom(user.queue().posted, msg, filter, first, last, remove) ||
+                 TakeFrom(user.queue().input, msg, filter, first, last, remove, &input) ||
                  (InRange(WM_PAINT, first, last) && TakePaint(msg, filter)) ||
                  (InRange(WM_TIMER, first, last) && TakeTimerMessage(msg, filter, remove));
     if (found && remove) {
-        user.queue.last = *msg;
-        user.queue.lastTyped = std::move(input.typed);
+        user.queue().last = *msg;
+        user.queue().lastTyped = std::move(input.typed);
     }
     return found;
 }
 
 bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
-    display::Display& display = System::Current().display();
-    kernel::Clock& clock = kernel::TheKernel().clock();
+    display::Display& display = TheUser().display();
+    kernel::Clock& clock = kernel::PlatformClock();
     display.Present();
     display::Driver* driver = display.driver();
     if (!driver) {
@@ -145,7 +149,7 @@ bool WaitOnce(bool poll, HWND filter, UINT first, UINT last) {
 }
 
 void QueueInput(const MSG& msg, std::optional<std::string> typed) {
-    auto& input = TheUser().queue.input;
+    auto& input = TheUser().queue().input;
     // Mouse moves merge: a move still queued for the same window is brought up to date.
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
         if (!input.empty() && input.back().msg.message == msg.message &&
@@ -159,7 +163,7 @@ void QueueInput(const MSG& msg, std::optional<std::string> typed) {
 }
 
 const std::string* TypedBy(const MSG& msg) {
-    const MessageQueue& queue = TheUser().queue;
+    const MessageQueue& queue = TheUser().queue();
     const MSG& last = queue.last;
     bool same = msg.hwnd == last.hwnd && msg.message == last.message && msg.wParam == last.wParam &&
                 msg.lParam == last.lParam && msg.time == last.time;
@@ -237,7 +241,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
 
 BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax) {
     if (!lpmsg) {
-        kernel::TheKernel().debug().Report("GetMessage: no MSG record");
+        kernel::ReportMisuse("GetMessage: no MSG record");
         return FALSE;
     }
     NextMessage(lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, nullptr);
@@ -268,8 +272,8 @@ LRESULT WINAPI DispatchMessage(const MSG FAR* lpmsg) {
         return 0;
     // With the debug kernel on, every unlocked block moves here so that a pointer kept past
     // GlobalUnlock shows.
-    if (TheUser().debug)
-        kernel::TheKernel().memory().MoveUnlockedBlocks();
+    if (TheUser().debug())
+        kernel::MoveUnlockedBlocks();
     if (lpmsg->message == WM_TIMER && lpmsg->lParam) {
         // Only the procedure of a live timer is called: a posted WM_TIMER cannot make the
         // system jump to an address of the sender's choosing.
@@ -285,16 +289,16 @@ LRESULT WINAPI DispatchMessage(const MSG FAR* lpmsg) {
 }
 
 DWORD WINAPI GetMessagePos(void) {
-    const MSG& last = TheUser().queue.last;
+    const MSG& last = TheUser().queue().last;
     return static_cast<DWORD>(MAKELONG(last.pt.x, last.pt.y));
 }
 
 LONG WINAPI GetMessageTime(void) {
-    return static_cast<LONG>(TheUser().queue.last.time);
+    return static_cast<LONG>(TheUser().queue().last.time);
 }
 
 UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
-    return (lpsz && !IS_INTRESOURCE(lpsz)) ? TheUser().atoms.Add(lpsz) : 0;
+    return (lpsz && !IS_INTRESOURCE(lpsz)) ? TheUser().atoms().Add(lpsz) : 0;
 }
 
 LRESULT WINAPI CallWindowProc(WNDPROC wndprcPrev, HWND hwnd, UINT uMsg, WPARAM wParam,

@@ -32,6 +32,9 @@ struct MessageQueue {
     std::optional<std::string> lastTyped;  // what `last` typed, when it is a key press
 };
 
+// A window is freed: its queued input goes.
+void DropQueuedInputOf(HWND hwnd);
+
 // Looks once for a message (no waiting); true with *msg filled when one was found.
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 // Waits once: until input comes or the next timer that a retrieval with this filter can

@@ -1,12 +1,12 @@
 // System metrics: the Windows 3.1 values of a VGA display, with the screen's real size.
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
 int WINAPI GetSystemMetrics(int nIndex) {
     using namespace w16;
     const user::User& user = user::TheUser();
-    int cx = user.screen.cx, cy = user.screen.cy;
+    int cx = user.screen().cx, cy = user.screen().cy;
     switch (nIndex) {
         case SM_CXSCREEN:
         case SM_CXFULLSCREEN:
@@ -46,7 +46,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
         case SM_MOUSEPRESENT:
             return 1;
         case SM_DEBUG:
-            return user.debug ? 1 : 0;
+            return user.debug() ? 1 : 0;
         case SM_CXMIN:
         case SM_CXMINTRACK:
             return 100;
@@ -58,7 +58,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
         case SM_CYICONSPACING:
             return 72;
         case SM_PENWINDOWS:
-            return kernel::TheKernel().modules().PenModule();
+            return kernel::PenModule();
         default:
             return 0;
     }

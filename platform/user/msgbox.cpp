@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -109,7 +109,7 @@ RECT MeasureText(const char* text, int maxWidth) {
 DialogLayout Layout(const char* text, const char* caption, UINT style) {
     SIZE base = BaseUnitsOf(0);
     Metrics m{base, base.cx * 2, base.cx * 9, base.cy + 8, base.cx * 2};
-    const SIZE screen = TheUser().screen;
+    const SIZE screen = TheUser().screen();
     LPCSTR icon = IconOf(style);
     int icon_cx = GetSystemMetrics(SM_CXICON), icon_cy = GetSystemMetrics(SM_CYICON);
     int textLeft = m.margin + (icon ? icon_cx + m.margin : 0);
@@ -158,7 +158,7 @@ DialogLayout Layout(const char* text, const char* caption, UINT style) {
 void CentreOnScreen(HWND hwnd) {
     RECT r;
     GetWindowRect(hwnd, &r);
-    const SIZE screen = TheUser().screen;
+    const SIZE screen = TheUser().screen();
     int w = r.right - r.left, h = r.bottom - r.top;
     MoveWindow(hwnd, std::max(0, (screen.cx - w) / 2), std::max(0, (screen.cy - h) / 2), w, h,
                FALSE);
@@ -180,8 +180,7 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
         if (w)
             owner = TopLevelOf(w)->hwnd;
     }
-    kernel::TheKernel().trace().Line("message box \"" + TraceText(caption) + "\" \"" +
-                                     TraceText(text) + "\"");
+    kernel::TraceLine("message box \"" + TraceText(caption) + "\" \"" + TraceText(text) + "\"");
     MessageBeep(fuStyle & MB_ICONMASK);
     DialogLayout layout = Layout(text, caption, fuStyle);
     HWND dlg = CreateDialogWindow(0, layout, owner, MessageBoxProc, static_cast<LPARAM>(fuStyle));

@@ -11,7 +11,7 @@ namespace w16::user {
 namespace {
 
 RECT ScreenRect() {
-    SIZE s = TheUser().screen;
+    SIZE s = TheUser().screen();
     return RECT{0, 0, s.cx, s.cy};
 }
 
@@ -238,12 +238,12 @@ HDC OpenWindowDc(HWND hwnd, DcKind kind, RectList paint) {
     HDC hdc = gdi::CreateWindowDC(OriginOf(dc), ClipOf(dc));
     dc.hdc = hdc;
     if (hdc)
-        TheUser().dcs.push_back(std::move(dc));
+        TheUser().dcs().push_back(std::move(dc));
     return hdc;
 }
 
 bool CloseWindowDc(HDC hdc) {
-    auto& dcs = TheUser().dcs;
+    auto& dcs = TheUser().dcs();
     auto it =
         std::find_if(dcs.begin(), dcs.end(), [hdc](const WindowDc& d) { return d.hdc == hdc; });
     if (it == dcs.end())
@@ -254,12 +254,13 @@ bool CloseWindowDc(HDC hdc) {
 }
 
 void RefreshDcs() {
-    for (const WindowDc& dc : TheUser().dcs) gdi::UpdateWindowDC(dc.hdc, OriginOf(dc), ClipOf(dc));
+    for (const WindowDc& dc : TheUser().dcs())
+        gdi::UpdateWindowDC(dc.hdc, OriginOf(dc), ClipOf(dc));
 }
 
 void CloseDcsOf(HWND hwnd) {
     std::vector<HDC> mine;
-    for (const WindowDc& dc : TheUser().dcs) {
+    for (const WindowDc& dc : TheUser().dcs()) {
         if (dc.hwnd == hwnd && dc.kind != DcKind::Screen)
             mine.push_back(dc.hdc);
     }

@@ -12,7 +12,6 @@ struct StaticState {
     HICON icon = 0;
     HFONT font = 0;
 };
-static_assert(sizeof(StaticState) <= 32, "the STATIC class's extra bytes hold the record");
 
 StaticState* StateOf(HWND hwnd) {
     return ExtraRecord<StaticState>(hwnd);
@@ -104,8 +103,6 @@ LRESULT SetIcon(HWND hwnd, StaticState& st, HICON icon) {
     return old;
 }
 
-}  // namespace
-
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     StaticState* st = StateOf(hwnd);
     if (!st)
@@ -138,5 +135,16 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return ControlDefault(hwnd, message, wParam, lParam, st->font, Paint);
     }
 }
+
+}  // namespace
+
+const SystemClass kStaticClass = {
+    .name = "STATIC",
+    .style = 0,
+    .proc = StaticProc,
+    .wndExtra = sizeof(StaticState),
+    .cursor = IDC_ARROW,
+    .backgroundIndex = 0,
+};
 
 }  // namespace w16::user

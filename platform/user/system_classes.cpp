@@ -1,18 +1,18 @@
 // The table of system classes: the classes that every task finds registered.
 //
-// A module of USER adds its rows here (name, class style, window procedure, window extra
-// bytes, system cursor, background colour index + 1); User registers every row at
+// Each row lives in the file of its window procedure (name, class style, procedure, window
+// extra bytes, system cursor, background colour index + 1); User registers every row at
 // start-up as a global class of instance 0, in this order.
-#include <vector>
-
 #include "user/class.h"
-#include "user/dialog.h"
 
 namespace w16::user {
 
-std::span<const SystemClass> SystemClasses() {
-    static const std::vector<SystemClass> classes(DialogClasses().begin(), DialogClasses().end());
-    return classes;
+std::span<const SystemClass* const> SystemClasses() {
+    static constexpr const SystemClass* kRows[] = {
+        &kDialogClass, &kButtonClass, &kEditClass,    &kStaticClass,
+        &kMenuClass,   &kHelpClass,   &kDesktopClass,
+    };
+    return kRows;
 }
 
 }  // namespace w16::user

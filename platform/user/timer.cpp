@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -12,10 +12,10 @@ namespace {
 constexpr UINT kFirstInternalId = 0xF000;
 
 uint64_t Now() {
-    return kernel::TheKernel().clock().Millis();
+    return kernel::PlatformClock().Millis();
 }
 uint64_t Tick() {
-    return std::max(1u, TheUser().tickMs);
+    return std::max(1u, TheUser().tickMs());
 }
 
 // A period rounded up to whole ticks, one at least.
@@ -31,7 +31,7 @@ uint64_t FirstDue(uint64_t period) {
 }
 
 std::vector<Timer>& Timers() {
-    return TheUser().timers.timers;
+    return TheUser().timers().timers;
 }
 
 Timer* Find(HWND hwnd, UINT id) {
@@ -49,7 +49,7 @@ void Reschedule(Timer& t, uint64_t now) {
 }
 
 UINT FreeWindowlessId() {
-    TimerTable& table = TheUser().timers;
+    TimerTable& table = TheUser().timers();
     for (;;) {
         UINT id = table.nextFreeId;
         table.nextFreeId = id >= kFirstInternalId - 1 ? 1 : id + 1;
@@ -103,7 +103,7 @@ bool TakeTimerMessage(MSG* msg, HWND filter, bool remove) {
                static_cast<WPARAM>(first->id),
                reinterpret_cast<LPARAM>(first->proc),
                static_cast<DWORD>(now),
-               TheUser().cursor.position};
+               TheUser().cursor().position};
     if (remove)
         Reschedule(*first, now);
     return true;

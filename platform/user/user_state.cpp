@@ -12,46 +12,50 @@ namespace {
 
 // The desktop window: the whole screen, behind every top-level window. It paints itself
 // from the picture the screen started as (paint.cpp), so its procedure is the default.
-void MakeDesktop(User& user) {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "#32769";
-    RegisterClassFor(user, wc, true);
+HWND MakeDesktop(User& user) {
     auto desktop = std::make_unique<Window>();
-    desktop->cls = user.classes.FindOwn("#32769", 0);
+    desktop->cls = user.classes().FindOwn("#32769", 0);
     desktop->cls->windows = 1;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     desktop->proc = DefWindowProc;
-    desktop->rect = RECT{0, 0, user.screen.cx, user.screen.cy};
+    desktop->rect = RECT{0, 0, user.screen().cx, user.screen().cy};
     desktop->client = desktop->rect;
-    Window* record = desktop.get();
-    user.desktop = user.windows.Add(std::move(desktop));
-    record->hwnd = user.desktop;
+    HWND hwnd = user.windows().Add(std::move(desktop));
+    user.windows().Find(hwnd)->hwnd = hwnd;  // the first window of a new table
+    return hwnd;
 }
 
 }  // namespace
 
-User::User(const Settings& settings) : tickMs(settings.tickMs), debug(settings.debug) {
-    display::Display& display = System::Current().display();
+User::User(const Settings& settings, display::Display& display)
+    : tickMs_(settings.tickMs),
+      debug_(settings.debug),
+      windowsDir_(settings.windowsDir),
+      display_(display) {
     const display::Screen& shown = display.screen();
-    screen = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
-    cursor.position = display.driver() ? display.driver()->Pointer()
-                                       : POINT{static_cast<int16_t>(screen.cx / 2),
-                                               static_cast<int16_t>(screen.cy / 2)};
+    screen_ = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
+    cursor_.position = display.driver() ? display.driver()->Pointer()
+                                        : POINT{static_cast<int16_t>(screen_.cx / 2),
+                                                static_cast<int16_t>(screen_.cy / 2)};
     RegisterSystemClasses(*this);
-    MakeDesktop(*this);
+    desktop_ = MakeDesktop(*this);
 }
 
 // Whatever the task left is freed without a message; only the device contexts need GDI,
 // which is still there.
 User::~User() {
-    for (const WindowDc& dc : dcs) gdi::DestroyWindowDC(dc.hdc);
+    for (const WindowDc& dc : dcs_) gdi::DestroyWindowDC(dc.hdc);
+}
+
+std::span<const WindowFreedHandler> User::windowFreed() const {
+    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
+                                                       DropQueuedInputOf, ForgetInputOf};
+    return kHandlers;
 }
 
 void User::ReportLive(std::vector<std::string>& lines) const {
-    windows.ForEach([&](WORD hwnd, const Window& w) {
-        if (hwnd == desktop)
+    windows_.ForEach([&](WORD hwnd, const Window& w) {
+        if (hwnd == desktop_)
             return;
         char head[48];
         std::snprintf(head, sizeof head, "window 0x%04X ", hwnd);

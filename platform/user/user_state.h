@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "kernel/handle_table.h"
 #include "kernel/settings.h"
 #include "system.h"
+#include "user/activation.h"
 #include "user/caret.h"
 #include "user/class.h"
 #include "user/cursor.h"
@@ -25,11 +27,16 @@
 #include "user/timer.h"
 #include "user/window.h"
 
+namespace w16::display {
+class Display;
+}
+
 namespace w16::user {
 
 class User {
   public:
-    explicit User(const Settings& settings);
+    // The screen's size, its picture and the pointer's place come from `display`.
+    User(const Settings& settings, display::Display& display);
     ~User();
     User(const User&) = delete;
     User& operator=(const User&) = delete;
@@ -38,23 +45,51 @@ class User {
     // one is shared, not the program's to free (icon.h).
     void ReportLive(std::vector<std::string>& lines) const;
 
-    unsigned tickMs;
-    bool debug;
-    AtomTable atoms;
-    ClassTable classes;
-    HandleTable<Window> windows{HandleKind::Window};
-    HWND desktop = 0;
-    SIZE screen{};
-    std::vector<WNDPROC> procTokens;  // GWL_WNDPROC values handed out
-    std::vector<WindowDc> dcs;
-    MessageQueue queue;
-    TimerTable timers;
-    HookTable hooks;
-    InputState input;
-    CursorState cursor;
-    CaretState caret;
-    IconTable icons;
-    HCURSOR arrow = 0;
+    unsigned tickMs() const { return tickMs_; }
+    bool debug() const { return debug_; }
+    HWND desktop() const { return desktop_; }
+    SIZE screen() const { return screen_; }
+    // The Windows directory, one of the places help files are looked for.
+    const std::string& windowsDir() const { return windowsDir_; }
+    // The display, for presenting the screen and telling the driver of the cursor.
+    display::Display& display() { return display_; }
+    // Told of every window freed, in this order.
+    std::span<const WindowFreedHandler> windowFreed() const;
+
+    AtomTable& atoms() { return atoms_; }
+    ClassTable& classes() { return classes_; }
+    HandleTable<Window>& windows() { return windows_; }
+    std::vector<WNDPROC>& procTokens() { return procTokens_; }  // GWL_WNDPROC values handed out
+    std::vector<WindowDc>& dcs() { return dcs_; }
+    MessageQueue& queue() { return queue_; }
+    TimerTable& timers() { return timers_; }
+    HookTable& hooks() { return hooks_; }
+    InputState& input() { return input_; }
+    ActivationState& activation() { return activation_; }
+    CursorState& cursor() { return cursor_; }
+    CaretState& caret() { return caret_; }
+    IconTable& icons() { return icons_; }
+
+  private:
+    unsigned tickMs_;
+    bool debug_;
+    std::string windowsDir_;
+    display::Display& display_;
+    SIZE screen_{};
+    AtomTable atoms_;
+    ClassTable classes_;
+    HandleTable<Window> windows_{HandleKind::Window};
+    HWND desktop_ = 0;
+    std::vector<WNDPROC> procTokens_;
+    std::vector<WindowDc> dcs_;
+    MessageQueue queue_;
+    TimerTable timers_;
+    HookTable hooks_;
+    InputState input_;
+    ActivationState activation_;
+    CursorState cursor_;
+    CaretState caret_;
+    IconTable icons_;
 };
 
 inline User& TheUser() {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/kernel_state.h"
+#include "kernel/services.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -10,18 +10,18 @@
 namespace w16::user {
 
 Window* PeekWindow(HWND hwnd) {
-    return TheUser().windows.Find(hwnd);
+    return TheUser().windows().Find(hwnd);
 }
 
 Window* GetWindowObject(HWND hwnd, const char* function) {
     Window* w = PeekWindow(hwnd);
     if (!w)
-        kernel::TheKernel().debug().InvalidHandle(function, hwnd);
+        kernel::ReportInvalidHandle(function, hwnd);
     return w;
 }
 
 Window& Desktop() {
-    return *PeekWindow(TheUser().desktop);
+    return *PeekWindow(TheUser().desktop());
 }
 
 bool IsChildWindow(const Window& w) {
@@ -29,7 +29,7 @@ bool IsChildWindow(const Window& w) {
 }
 
 Window* TreeParent(const Window& w) {
-    if (w.hwnd == TheUser().desktop)
+    if (w.hwnd == TheUser().desktop())
         return nullptr;
     return IsChildWindow(w) ? PeekWindow(w.parent) : &Desktop();
 }
@@ -115,38 +115,6 @@ void PlaceAfter(Window& w, Window& after) {
     parent->children.insert(it == parent->children.end() ? it : it + 1, w.hwnd);
 }
 
-LONG ProcToLong(WNDPROC proc) {
-    if (!proc)
-        return 0;
-    auto& tokens = TheUser().procTokens;
-    auto it = std::find(tokens.begin(), tokens.end(), proc);
-    std::size_t index = it - tokens.begin();
-    if (it == tokens.end())
-        tokens.push_back(proc);
-    return -static_cast<LONG>(index) - 1 - 0x10000;
-}
-
-namespace {
-
-// The token's index, or -1 when the value is no token.
-long TokenIndex(intptr_t value) {
-    long index = -static_cast<long>(value) - 1 - 0x10000;
-    if (index < 0 || index >= static_cast<long>(TheUser().procTokens.size()))
-        return -1;
-    return index;
-}
-
-}  // namespace
-
-WNDPROC LongToProc(LONG value) {
-    return ResolveProc(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(value)));
-}
-
-WNDPROC ResolveProc(WNDPROC proc) {
-    long index = TokenIndex(reinterpret_cast<intptr_t>(proc));
-    return index < 0 ? proc : TheUser().procTokens[index];
-}
-
 void SendSize(Window& w) {
     int cx = w.client.right - w.client.left;
     int cy = w.client.bottom - w.client.top;
@@ -167,7 +135,7 @@ namespace {
 void Trace(const char* what, const Window& w) {
     std::string line = std::string("window ") + what + " " + (w.cls ? w.cls->name : "") + " \"";
     for (char c : w.text) line += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
-    kernel::TheKernel().trace().Line(line + "\"");
+    kernel::TraceLine(line + "\"");
 }
 
 // Frees a window record and its children's, sending WM_NCDESTROY to each, children first.
@@ -182,20 +150,11 @@ void FreeTree(HWND hwnd) {
     if (!w)
         return;
     User& user = TheUser();
-    KillTimersOf(hwnd);
-    CloseDcsOf(hwnd);
-    DropCaretOf(hwnd);
-    std::erase_if(user.queue.input, [hwnd](const QueuedInput& q) { return q.msg.hwnd == hwnd; });
-    if (user.input.focus == hwnd)
-        user.input.focus = 0;
-    if (user.input.capture == hwnd)
-        user.input.capture = 0;
-    if (user.input.active == hwnd)
-        user.input.active = 0;
+    for (WindowFreedHandler handler : user.windowFreed()) handler(hwnd);
     Unlink(*w);
     if (w->cls)
         --w->cls->windows;
-    user.windows.Remove(hwnd);
+    user.windows().Remove(hwnd);
 }
 
 void SendDestroy(HWND hwnd) {
@@ -251,6 +210,16 @@ void OffsetTree(Window& w, int dx, int dy) {
     }
 }
 
+// The desktop window's class; User makes the one desktop window at start-up.
+const SystemClass kDesktopClass = {
+    .name = "#32769",
+    .style = 0,
+    .proc = DefWindowProc,
+    .wndExtra = 0,
+    .cursor = nullptr,
+    .backgroundIndex = 0,
+};
+
 }  // namespace w16::user
 
 using namespace w16;
@@ -262,7 +231,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
     User& user = TheUser();
     WindowClass* cls = LookUpClass(lpszClassName, hinst);
     if (!cls) {
-        kernel::TheKernel().debug().Report("CreateWindow: no such window class");
+        kernel::ReportMisuse("CreateWindow: no such window class");
         return 0;
     }
     bool child = dwStyle & WS_CHILD;
@@ -295,7 +264,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
         if (IsTopmost(owner))
             w.exStyle |= WS_EX_TOPMOST;
     }
-    HWND hwnd = user.windows.Add(std::move(record));
+    HWND hwnd = user.windows().Add(std::move(record));
     if (!hwnd)
         return 0;
     w.hwnd = hwnd;
@@ -374,7 +343,7 @@ HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
 BOOL WINAPI DestroyWindow(HWND hwnd) {
     User& user = TheUser();
     Window* w = GetWindowObject(hwnd, "DestroyWindow");
-    if (!w || w->destroying || hwnd == user.desktop)
+    if (!w || w->destroying || hwnd == user.desktop())
         return FALSE;
     w->destroying = true;
     bool child = IsChildWindow(*w);
@@ -388,10 +357,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)) {
         SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (PeekWindow(hwnd)) {
-        if (user.input.active == hwnd)
-            ActivateAnother(*PeekWindow(hwnd));
-        DropFocusAndCapture(hwnd);
+    } else if (Window* hidden = PeekWindow(hwnd)) {
+        HandOverInput(*hidden);
     }
     // The windows it owns go first, whole.
     std::vector<HWND> owned;
@@ -553,7 +520,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT fuRel) {
 }
 
 HWND WINAPI GetDesktopWindow(void) {
-    return TheUser().desktop;
+    return TheUser().desktop();
 }
 
 HWND WINAPI GetTopWindow(HWND hwnd) {
@@ -566,7 +533,8 @@ HWND WINAPI GetTopWindow(HWND hwnd) {
 HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow) {
     const char* className = lpszClassName;
     if (className && IS_INTRESOURCE(className)) {
-        className = TheUser().atoms.Name(static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)));
+        className =
+            TheUser().atoms().Name(static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)));
         if (!className)
             return 0;
     }

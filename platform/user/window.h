@@ -70,17 +70,14 @@ void OffsetTree(Window& w, int dx, int dy);
 // The deepest visible window under a screen point; disabled children are passed over.
 Window* WindowAt(POINT screen);
 
+// What a part of USER that keeps something for each window (timers, device contexts, the
+// caret, queued input, activation and focus) does when a window is freed, after its
+// WM_NCDESTROY: it drops that, without a message. User lists the handlers.
+using WindowFreedHandler = void (*)(HWND hwnd);
+
 // Sends WM_SIZE (the client size) or WM_MOVE (the client origin in the parent's client
 // coordinates) for the window as it is now.
 void SendSize(Window& w);
 void SendMove(Window& w);
-
-// The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.
-// Host procedure addresses do not fit in a LONG, so the procedure words of the API are
-// small tokens: -(index + 1) - 0x10000, which no code address can be.
-LONG ProcToLong(WNDPROC proc);
-WNDPROC LongToProc(LONG value);
-// A procedure pointer as CallWindowProc receives it: a token or a real address.
-WNDPROC ResolveProc(WNDPROC proc);
 
 }  // namespace w16::user

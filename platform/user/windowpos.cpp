@@ -65,7 +65,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
                          UINT fuFlags) {
     User& user = TheUser();
     Window* w = GetWindowObject(hwnd, "SetWindowPos");
-    if (!w || hwnd == user.desktop)
+    if (!w || hwnd == user.desktop())
         return FALSE;
     if (!(fuFlags & SWP_NOZORDER) && !IsHwndOrder(hwndInsertAfter) && !PeekWindow(hwndInsertAfter))
         return FALSE;
@@ -127,11 +127,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     }
 
     bool hidden = wasVisible && !(w->style & WS_VISIBLE);
-    if (hidden) {
-        if (user.input.active == hwnd)
-            ActivateAnother(*w);
-        DropFocusAndCapture(hwnd);
-    }
+    if (hidden)
+        HandOverInput(*w);
     if (!(fuFlags & SWP_NOACTIVATE) && !IsChildWindow(*w) && (w->style & WS_VISIBLE))
         Activate(hwnd, WA_ACTIVE, false);
     if (wasVisible || (PeekWindow(hwnd) && (PeekWindow(hwnd)->style & WS_VISIBLE)))
@@ -170,7 +167,7 @@ BOOL WINAPI BringWindowToTop(HWND hwnd) {
 // show the window as it is (SW_SHOWMINNOACTIVE and SW_MINIMIZE without activating it).
 BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
     Window* w = GetWindowObject(hwnd, "ShowWindow");
-    if (!w || hwnd == TheUser().desktop)
+    if (!w || hwnd == TheUser().desktop())
         return FALSE;
     bool wasVisible = w->style & WS_VISIBLE;
     bool show = nCmdShow != SW_HIDE;

@@ -15,7 +15,7 @@
 #include "display/screen.h"
 #include "kernel/clock.h"
 #include "kernel/kernel_state.h"
-#include "kernel/task.h"
+#include "task.h"
 #include "support/test_system.h"
 #include "support/xvfb.h"
 #include "user/user.h"
@@ -339,7 +339,7 @@ TEST_F(SdlDriver, TaskStartUpGoesFullScreenForASaverWithSlashS) {
     for (const Case& c :
          {Case{&saver, "/s", 1920}, Case{&saver, "-S", 1920}, Case{&saver, "s", 1920},
           Case{&saver, "/c", 320}, Case{&saver, "/s x", 320}, Case{&program, "/s", 320}}) {
-        ASSERT_EQ(w16::kernel::RunTask(settings, *c.image, ScreenSizeWinMain, {c.argument}), 0);
+        ASSERT_EQ(w16::RunTask(settings, *c.image, ScreenSizeWinMain, {c.argument}), 0);
         EXPECT_EQ(screenSeen.cx, c.width) << c.image->name << " " << c.argument;
     }
 }

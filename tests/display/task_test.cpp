@@ -1,7 +1,7 @@
 // Task start-up: the values WINMAIN gets, the host options and what stays of the command
 // line, the lock per target, the end of a run from outside, the snapshot at exit, and a
 // start that cannot happen.
-#include "kernel/task.h"
+#include "task.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,13 +18,14 @@
 
 #include "display/display.h"
 #include "kernel/kernel_state.h"
-#include "kernel/start_options.h"
+#include "kernel/services.h"
+#include "start_options.h"
 #include "support/test_system.h"
 #include "system.h"
 
 namespace {
 
-using w16::kernel::RunTask;
+using w16::RunTask;
 using w16::kernel::TaskEnded;
 
 const w16::kernel::ModuleImage kModule{.name = "TESTMOD", .description = "SCRNSAVE : Test"};
@@ -77,8 +78,8 @@ TEST_F(Task, WinMainGetsTheInstanceAndTheArgumentsJoinedWithBlanks) {
     EXPECT_EQ(seen.commandLine, "");
 }
 
-using w16::kernel::ReadStartOptions;
-using Action = w16::kernel::StartOptions::Action;
+using w16::ReadStartOptions;
+using Action = w16::StartOptions::Action;
 
 // What start-up reads off the arguments (and XSCREENSAVER_WINDOW), and what stays for the
 // program.

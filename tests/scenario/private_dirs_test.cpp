@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "kernel/settings.h"
-#include "kernel/task.h"
+#include "task.h"
 #include "scenario/password_scenario.h"
 
 using namespace w16test;
@@ -124,7 +124,7 @@ TEST(PrivateDirectoriesTest, HostileFallbacksInTmpAreNeitherUsedNorObeyed) {
         std::string warnings;
         w16::Settings settings = w16::Settings::FromEnvironment(&warnings);
         std::fputs(warnings.c_str(), stderr);
-        _exit(w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
+        _exit(w16::RunTask(settings, w16ApplicationModule, WINMAIN, {"/s"}));
     });
     close(held);
     std::string said = ReadFile(errors), traced = ReadFile(trace);

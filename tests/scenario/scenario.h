@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/task.h"
+#include "task.h"
 #include "scenario/child.h"
 #include "support/test_system.h"
 #include "windows.h"
@@ -29,7 +29,7 @@ struct Scenario {
     std::string controlIni;  // written as control.ini before the run, unless empty
     std::string desktop;     // PNG the screen starts as
     std::string snapshot;    // PNG that receives the screen at exit
-    w16::kernel::WinMainProc winMain = WINMAIN;
+    w16::WinMainProc winMain = WINMAIN;
 };
 
 struct Outcome {
@@ -70,7 +70,7 @@ inline Outcome RunScenario(const Scenario& scenario, const TempDir& windir) {
         settings.snapshot = scenario.snapshot;
         settings.trace = tracePath;
         int code =
-            w16::kernel::RunTask(settings, w16ApplicationModule, scenario.winMain, scenario.args);
+            w16::RunTask(settings, w16ApplicationModule, scenario.winMain, scenario.args);
         std::fflush(nullptr);
         _exit(code);
     });

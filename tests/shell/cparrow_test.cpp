@@ -9,7 +9,7 @@
 
 #include "display/display.h"
 #include "kernel/kernel_state.h"
-#include "kernel/task.h"
+#include "kernel/services.h"
 #include "shell/cparrow.h"
 #include "shell/globals.h"
 #include "support/fake_driver.h"

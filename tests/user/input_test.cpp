@@ -1,5 +1,5 @@
 // Activation, focus and capture, and the rules that turn driver input into messages.
-#include "kernel/task.h"
+#include "kernel/services.h"
 #include "user_fixture.h"
 
 namespace w16test {

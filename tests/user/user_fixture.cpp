@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kernel/task.h"
+#include "kernel/services.h"
 
 namespace w16test {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "display/keys.h"
-#include "user/user.h"
+#include "vkeys.h"
 
 namespace w16::display {
 namespace {

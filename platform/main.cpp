@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/task.h"
+#include "task.h"
 #include "windows.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
     std::string program = argc > 0 ? (slash ? slash + 1 : argv[0]) : "";
-    return w16::kernel::RunTask(settings, w16ApplicationModule, WINMAIN, arguments, program);
+    return w16::RunTask(settings, w16ApplicationModule, WINMAIN, arguments, program);
 }

@@ -16,7 +16,7 @@
 
 #include "kernel/settings.h"
 
-namespace w16::kernel {
+namespace w16 {
 
 struct StartOptions {
     enum class Action {
@@ -47,4 +47,4 @@ bool IsSaverSwitch(const std::string& commandLine);
 // The usage that --help prints, for the program named `program`.
 std::string Usage(const std::string& program);
 
-}  // namespace w16::kernel
+}  // namespace w16

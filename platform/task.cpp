@@ -1,5 +1,5 @@
 // Task start-up: a fresh platform, the module's instance, the command line, WINMAIN.
-#include "kernel/task.h"
+#include "task.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -20,17 +20,19 @@
 
 #include "display/display.h"
 #include "kernel/kernel_state.h"
-#include "kernel/start_options.h"
+#include "kernel/services.h"
+#include "start_options.h"
 #include "system.h"
 #include "user/user.h"
 
-namespace w16::kernel {
+namespace w16 {
 namespace {
 
 // The platform launches a screen saver (a module whose description starts "SCRNSAVE")
 // given "/s", "-s" or "s" full screen; every other run gets a window. A hosted run's
 // screen is the host's window whatever the request says.
-display::ScreenRequest RequestFor(const ModuleImage& image, const std::string& commandLine) {
+display::ScreenRequest RequestFor(const kernel::ModuleImage& image,
+                                  const std::string& commandLine) {
     display::ScreenRequest request;
     std::string description = image.description ? image.description : "";
     bool saver = description.rfind("SCRNSAVE", 0) == 0;
@@ -49,8 +51,7 @@ std::string LockName(const char* moduleName, const std::string& display,
     if (!display.empty()) {
         name += '@';
         for (char c : display)
-            name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' ||
-                            c == '-'
+            name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-'
                         ? c
                         : '_';
     }
@@ -178,7 +179,7 @@ void WriteSnapshot(System& system, const std::string& path) {
 
 }  // namespace
 
-int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc winMain,
+int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMainProc winMain,
             const std::vector<std::string>& arguments, const std::string& program) {
     StartOptions options = ReadStartOptions(arguments, environment.hostWindowVariable);
     std::string name = !program.empty() ? program : image.name ? image.name : "";
@@ -201,7 +202,7 @@ int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc w
     TerminateWatcher watcher;
     std::string error;
     // The driver waits on this clock only until the display attaches the kernel's own.
-    Clock startClock = Clock::Real();
+    kernel::Clock startClock = kernel::Clock::Real();
     auto driver = display::CreateDriver(settings, startClock, error);
     if (!driver)
         return StartFailed(error);
@@ -215,7 +216,7 @@ int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc w
     // windows nor the window system's shortcuts get past it or its password prompt.
     if (request.fullScreen)
         system.display().driver()->GrabInput(true);
-    HINSTANCE instance = TheKernel().modules().Load(image);
+    HINSTANCE instance = kernel::TheKernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);
     InstanceLock lock(settings.runtimeDir, LockName(image.name, settings.xDisplay, settings.host));
@@ -224,13 +225,13 @@ int RunTask(const Settings& environment, const ModuleImage& image, WinMainProc w
     int status;
     try {
         status = winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
-    } catch (const TaskEnded& ended) {
+    } catch (const kernel::TaskEnded& ended) {
         system.SkipExitReport();
         status = ended.status;
     }
     WriteSnapshot(system, settings.snapshot);
-    TheKernel().modules().Unload(instance);
+    kernel::TheKernel().modules().Unload(instance);
     return status;
 }
 
-}  // namespace w16::kernel
+}  // namespace w16

@@ -1,7 +1,7 @@
 // Task start-up: running a program's WINMAIN on a fresh platform.
 //
 // RunTask reads the host options, --help and --version off the arguments after the
-// program name (kernel/start_options.h) and joins what stays into the command line, opens
+// program name (start_options.h) and joins what stays into the command line, opens
 // the display driver (the host's window for a hosted run), builds the module's instance
 // from its image, finds out whether another copy of the same module runs for this user on
 // the same display and target (a lock in the user's runtime directory) for hPrevInstance,
@@ -16,18 +16,12 @@
 #include "kernel/module_image.h"
 #include "kernel/settings.h"
 
-namespace w16::kernel {
+namespace w16 {
 
 using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 
 // `program` names the program in what --help and --version print; empty: the module name.
-int RunTask(const Settings& settings, const ModuleImage& image, WinMainProc winMain,
+int RunTask(const Settings& settings, const kernel::ModuleImage& image, WinMainProc winMain,
             const std::vector<std::string>& arguments, const std::string& program = "");
 
-// Thrown by the platform's waits when the run has been ended from outside; RunTask
-// catches it. The program never sees it.
-struct TaskEnded {
-    int status;
-};
-
-}  // namespace w16::kernel
+}  // namespace w16

@@ -1,11 +1,11 @@
 // Reading the host options, --help and --version off the command line.
-#include "kernel/start_options.h"
+#include "start_options.h"
 
 #include <strings.h>
 
 #include <cstdint>
 
-namespace w16::kernel {
+namespace w16 {
 namespace {
 
 // An X resource id has 29 bits; 0 is no window.
@@ -120,4 +120,4 @@ std::string Usage(const std::string& program) {
            "start, 143 when ended by SIGTERM.\n";
 }
 
-}  // namespace w16::kernel
+}  // namespace w16
