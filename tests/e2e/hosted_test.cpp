@@ -363,10 +363,14 @@ TEST_F(HostedRun, XAutoLockAndXssLockStartTheStandaloneSaverWhosePromptIsTheLock
         unlink(windir_.File("trace").c_str());
         pid_t daemon = Start(c.daemon);
         ASSERT_GT(daemon, 0);
-        for (int i = 0; i < 20 && Savers().empty(); ++i) {
-            std::system((std::string(c.trigger) + " 2>/dev/null").c_str());
-            std::this_thread::sleep_for(500ms);
+        // Triggered again every 2 s until a saver runs; on a loaded machine a repeated
+        // trigger can start a second copy, which finds the first and exits at once.
+        for (int i = 0; i < 40 && Savers().empty(); ++i) {
+            if (i % 8 == 0)
+                std::system((std::string(c.trigger) + " 2>/dev/null").c_str());
+            std::this_thread::sleep_for(250ms);
         }
+        for (int i = 0; i < 20 && Savers().size() > 1; ++i) std::this_thread::sleep_for(250ms);
         ASSERT_EQ(Savers().size(), 1u) << Said();
         ASSERT_NE(x_->FindWindow("SCRNSAVE : Grallix", 10s), 0u);
         EXPECT_GE(WaitForTheAnimal("e2e_" + c.daemon[0] + ".png", 0, 0, 1024, 768, 3000).count,
