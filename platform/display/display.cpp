@@ -2,6 +2,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <new>
 
 #include "kernel/kernel_state.h"
 #include "kernel/settings.h"
@@ -26,25 +27,41 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     : driver_(std::move(driver)) {
     SIZE size = request.size;
     std::optional<Picture> desktop;
-    if (driver_) {
+    if (!ScreenFits(size, settings.heapLimit, error_)) {
+        size = SIZE{1, 1};
+    } else if (driver_) {
         size = driver_->Open(request, error_);
         if (size.cx <= 0 || size.cy <= 0) {
             if (error_.empty())
                 error_ = "the display driver could not open a screen";
             size = request.size;
+        } else if (!ScreenFits(size, settings.heapLimit, error_)) {
+            size = SIZE{1, 1};
         } else {
             desktop = driver_->Desktop();
         }
     }
-    if (!desktop && !settings.desktop.empty())
-        desktop = ReadPng(settings.desktop);
-    screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+    if (error_.empty() && !desktop && !settings.desktop.empty())
+        desktop = ReadPng(settings.desktop, size);
+    MakeScreen(size);
     if (desktop)
         Paint(*screen_, *desktop);
     screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
     // The driver waits on the platform's clock, which the kernel (made first) owns.
     if (driver_)
         driver_->Attach(*screen_, kernel::TheKernel().clock());
+}
+
+// A screen that cannot be had is reported like one the driver could not open; a screen
+// of one pixel stands in, so that the platform can still be made and taken down.
+void Display::MakeScreen(SIZE size) {
+    try {
+        screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+    } catch (const std::bad_alloc&) {
+        error_ = "not enough memory for a " + std::to_string(size.cx) + "x" +
+                 std::to_string(size.cy) + " screen";
+        screen_ = std::make_unique<Screen>(1, 1, kDesktopColour);
+    }
 }
 
 void Display::Present() {
