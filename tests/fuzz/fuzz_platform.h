@@ -1,7 +1,7 @@
 // A platform kept from one fuzz input to the next, for targets whose inputs each need a
-// running USER: made at the first input, on the fake driver, and made afresh after an
-// input that ended the run. An input queues its input events and runs until they are
-// used up; it must leave no more alive than there was before it.
+// running platform: made at the first input, on the fake driver, with a small heap, and made afresh
+// after an input that ended the run. An input queues its input events and runs until they are used
+// up; it must leave no more alive than there was before it.
 #pragma once
 
 #include <memory>
@@ -19,6 +19,10 @@ class KeptPlatform {
   public:
     KeptPlatform() : driver_(new w16test::FakeDriver(SIZE{320, 240})) {
         w16::Settings settings = w16test::TestSettings(windir_.path());
+        // A small heap, so that an input claiming a huge block costs little: the limit
+        // itself, and what fails at it, are what the input meets.
+        settings.heapLimit = 16u << 20;
+        settings.blockLimit = 4u << 20;
         system_ = std::make_unique<w16::System>(std::move(settings),
                                                 std::unique_ptr<w16::display::Driver>(driver_));
         baseline_ = system_->LiveObjects().size();

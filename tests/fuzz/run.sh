@@ -10,6 +10,8 @@
 # --runs N      executions each target makes instead, e.g. --runs 10000000 for a campaign
 # --workers N   processes per target (default 1; each makes the --runs given)
 # TARGET        names of targets (directories of tests/fuzz); default: all of them
+#
+# A target's directory may hold an `options` file of libFuzzer flags of its own.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -47,6 +49,12 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   options=("${limit[@]}" -dict="$root/tests/fuzz/$name/$name.dict" -timeout=20 -rss_limit_mb=2048
            -max_len=16384 -print_final_stats=1 -artifact_prefix="$artifacts/")
+  # A target's own libFuzzer flags, one a line ('#' starts a comment).
+  if [ -f "tests/fuzz/$name/options" ]; then
+    while read -r flag; do
+      [ -n "$flag" ] && options+=("$flag")
+    done < <(sed 's/#.*//' "tests/fuzz/$name/options")
+  fi
   if [ "$workers" -gt 1 ]; then
     options+=(-jobs="$workers" -workers="$workers")
   fi
