@@ -10,12 +10,13 @@
 # --runs N      executions each target makes instead, e.g. --runs 10000000 for a campaign
 # --workers N   processes per target (default 1; each makes the --runs given)
 # TARGET        names of targets (directories of tests/fuzz); default: all of them
+# FUZZ_BUILD    (environment) another build directory of the fuzz preset than build/fuzz
 #
 # A target's directory may hold an `options` file of libFuzzer flags of its own.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-build=$root/build/fuzz
+build=${FUZZ_BUILD:-$root/build/fuzz}  # where the programs are, and the corpora and logs go
 limit=(-max_total_time=30)
 workers=1
 targets=()
