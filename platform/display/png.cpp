@@ -34,8 +34,11 @@ bool ReadHeader(png_structp png, png_infop info, PngShape& shape) {
     png_read_info(png, info);
     shape.width = png_get_image_width(png, info);
     shape.height = png_get_image_height(png, info);
+    // Colours as an sRGB screen shows them: a file's own gamma is corrected for, and 16-bit
+    // channels are scaled, rounding, to 8.
+    png_set_gamma(png, PNG_DEFAULT_sRGB, PNG_DEFAULT_sRGB);
     png_set_expand(png);
-    png_set_strip_16(png);
+    png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_strip_alpha(png);
     png_set_bgr(png);
