@@ -27,6 +27,8 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     : driver_(std::move(driver)) {
     SIZE size = request.size;
     std::optional<Picture> desktop;
+    // A screen too large for the memory there is is refused before it is allocated, the
+    // size asked for before the driver opens one, the size it opened after.
     if (!ScreenFits(size, settings.heapLimit, error_)) {
         size = SIZE{1, 1};
     } else if (driver_) {
@@ -52,8 +54,9 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
         driver_->Attach(*screen_, kernel::TheKernel().clock());
 }
 
-// A screen that cannot be had is reported like one the driver could not open; a screen
-// of one pixel stands in, so that the platform can still be made and taken down.
+// A screen that is refused or cannot be had is reported like one the driver could not
+// open; a screen of one pixel stands in, so that the platform can still be made and taken
+// down.
 void Display::MakeScreen(SIZE size) {
     try {
         screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
