@@ -8,7 +8,7 @@
 
 namespace {
 
-using w16test::PngSpec;
+using w16test::PngShape;
 using w16test::WriteTestPng;
 
 uint32_t Pattern(int x, int y) {

@@ -12,7 +12,7 @@
 
 namespace w16test {
 
-struct PngSpec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int colourType = PNG_COLOR_TYPE_RGB;  // RGB, RGB_ALPHA or GRAY, 8 bits a channel
@@ -22,7 +22,7 @@ struct PngSpec {
 
 // Writes the picture whose pixel (x, y) is `colour(x, y)` (0x00RRGGBB; grey takes the
 // blue byte, alpha is 0x80). False when the file cannot be written.
-inline bool WriteTestPng(const std::string& path, const PngSpec& spec,
+inline bool WriteTestPng(const std::string& path, const PngShape& shape,
                          const std::function<uint32_t(int, int)>& colour) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -35,26 +35,26 @@ inline bool WriteTestPng(const std::string& path, const PngSpec& spec,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, 8, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, shape.width, shape.height, 8, shape.colourType,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // A file cut short holds every row written before the cut.
-    if (spec.rowsWritten >= 0)
+    if (shape.rowsWritten >= 0)
         png_set_flush(png, 1);
-    int channels = spec.colourType == PNG_COLOR_TYPE_GRAY  ? 1
-                   : spec.colourType == PNG_COLOR_TYPE_RGB ? 3
-                                                           : 4;
-    std::vector<png_byte> row(static_cast<std::size_t>(spec.width) * channels);
+    int channels = shape.colourType == PNG_COLOR_TYPE_GRAY  ? 1
+                   : shape.colourType == PNG_COLOR_TYPE_RGB ? 3
+                                                            : 4;
+    std::vector<png_byte> row(static_cast<std::size_t>(shape.width) * channels);
     int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < spec.height; ++y) {
-            if (pass == 0 && y == spec.rowsWritten) {
+        for (int y = 0; y < shape.height; ++y) {
+            if (pass == 0 && y == shape.rowsWritten) {
                 png_destroy_write_struct(&png, &info);
                 std::fclose(file);
                 return true;
             }
-            for (int x = 0; x < spec.width; ++x) {
+            for (int x = 0; x < shape.width; ++x) {
                 uint32_t c = colour(x, y);
                 png_byte* p = row.data() + static_cast<std::size_t>(x) * channels;
                 if (channels == 1) {

@@ -55,24 +55,24 @@ void FuzzWsprintf(const uint8_t* data, std::size_t size) {
             for (char c : input.Text()) format += c == '%' ? '_' : c;
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         if (piece & 0x01)
-            spec += '-';
+            conversion += '-';
         if (piece & 0x02)
-            spec += '0';
+            conversion += '0';
         if (piece & 0x04)
-            spec += '#';
+            conversion += '#';
         if (piece & 0x08)
-            spec += std::to_string(input.Word() % 5000);
+            conversion += std::to_string(input.Word() % 5000);
         if (piece & 0x10)
-            spec += "." + std::to_string(input.Word() % 5000);
+            conversion += "." + std::to_string(input.Word() % 5000);
         if (piece & 0x20)
-            spec += 'l';
+            conversion += 'l';
         char type = kTypes[input.Byte() % std::size(kTypes)];
         bool reads = type != '%' && type != 'q';
         if (reads && arguments.size() == kMaxArguments)
             break;  // no conversion without its argument
-        format += spec + type;
+        format += conversion + type;
         if (!reads)
             continue;
         Argument argument;
