@@ -109,9 +109,16 @@ static HDIB GrowToFullSize(HDIB hdib, LPBITMAPINFOHEADER FAR* lplpbi) {
     return hdibNew;
 }
 
+// Frees a block that is still locked.
+static void FreeLockedBlock(HGLOBAL hBlock) {
+    GlobalUnlock(hBlock);
+    GlobalFree(hBlock);
+}
+
 // Builds an HDIB from the image of a .BMP file in memory. The 40-byte header is copied
-// unchanged (its biSize is not tested), the colour table is taken from offset 54 and the
-// bits from the low word of bfOffBits.
+// unchanged, the colour table is taken from offset 54 and the bits from the low word of
+// bfOffBits. A header whose biSize is not 40 is refused, as a file's is: the block keeps
+// its colour table at offset 40, while drawing looks for it biSize bytes in.
 static HDIB DIBFromMemory(const BYTE FAR* lpSource, DWORD cbSource) {
     BITMAPFILEHEADER bf = {0};
     LPBITMAPINFOHEADER lpbi;
@@ -125,6 +132,10 @@ static HDIB DIBFromMemory(const BYTE FAR* lpSource, DWORD cbSource) {
     if (!hdib)
         return 0;
     CopyFromSource((LPBYTE)lpbi, lpSource, cbSource, FILEHEADERSIZE, INFOHEADERSIZE);
+    if (lpbi->biSize != INFOHEADERSIZE) {
+        FreeLockedBlock(hdib);
+        return 0;
+    }
     hdib = GrowToFullSize(hdib, &lpbi);
     if (!hdib)
         return 0;
@@ -169,8 +180,7 @@ static HDIB ReadDIBFile(HFILE hf) {
     if (!hdib)
         return 0;
     if (_lread(hf, lpbi, INFOHEADERSIZE) != INFOHEADERSIZE || lpbi->biSize != INFOHEADERSIZE) {
-        GlobalUnlock(hdib);
-        GlobalFree(hdib);
+        FreeLockedBlock(hdib);
         return 0;
     }
     hdib = GrowToFullSize(hdib, &lpbi);

@@ -2,6 +2,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <new>
 
 #include "kernel/kernel_state.h"
 #include "kernel/settings.h"
@@ -27,18 +28,24 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     SIZE size = request.size;
     std::optional<Picture> desktop;
     uint32_t* framebuffer = nullptr;
-    if (driver_) {
+    // A screen too large for the memory there is is refused before it is allocated, the
+    // size asked for before the driver opens one, the size it opened after.
+    if (!ScreenFits(size, settings.heapLimit, error_)) {
+        size = SIZE{1, 1};
+    } else if (driver_) {
         size = driver_->Open(request, error_);
         if (size.cx <= 0 || size.cy <= 0) {
             if (error_.empty())
                 error_ = "the display driver could not open a screen";
             size = request.size;
+        } else if (!ScreenFits(size, settings.heapLimit, error_)) {
+            size = SIZE{1, 1};
         } else if (!(framebuffer = driver_->Framebuffer())) {
             desktop = driver_->Desktop();
         }
     }
-    if (!desktop && !settings.desktop.empty())
-        desktop = ReadPng(settings.desktop);
+    if (error_.empty() && !desktop && !settings.desktop.empty())
+        desktop = ReadPng(settings.desktop, size);
     // A picture of the screen's size becomes the screen; any other is copied in.
     if (framebuffer) {
         screen_ = std::make_unique<Screen>(
@@ -47,7 +54,7 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     } else if (desktop && desktop->width == size.cx && desktop->height == size.cy) {
         screen_ = std::make_unique<Screen>(size.cx, size.cy, std::move(desktop->pixels));
     } else {
-        screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+        MakeScreen(size);
         if (desktop)
             Paint(*screen_, *desktop);
     }
@@ -57,6 +64,19 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     // The driver waits on the platform's clock, which the kernel (made first) owns.
     if (driver_)
         driver_->Attach(*screen_, kernel::TheKernel().clock());
+}
+
+// A screen that is refused or cannot be had is reported like one the driver could not
+// open; a screen of one pixel stands in, so that the platform can still be made and taken
+// down.
+void Display::MakeScreen(SIZE size) {
+    try {
+        screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+    } catch (const std::bad_alloc&) {
+        error_ = "not enough memory for a " + std::to_string(size.cx) + "x" +
+                 std::to_string(size.cy) + " screen";
+        screen_ = std::make_unique<Screen>(1, 1, kDesktopColour);
+    }
 }
 
 void Display::Present() {

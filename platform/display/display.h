@@ -33,13 +33,17 @@ class Display {
     void Present();
 
   private:
+    void MakeScreen(SIZE size);
+
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<Screen> screen_;
     std::string error_;
 };
 
-// Reads a PNG file into a picture; nullopt when it cannot be read.
-std::optional<Picture> ReadPng(const std::string& path);
+// Reads a PNG file into a picture, its top-left `within` part at most (a picture is
+// shown top-left aligned, and the rest would never be seen); nullopt when it cannot be
+// read.
+std::optional<Picture> ReadPng(const std::string& path, SIZE within = {32767, 32767});
 // Writes the screen as a PNG file; false when it cannot be written, and then no file is
 // left half-written.
 bool WritePng(const Screen& screen, const std::string& path);

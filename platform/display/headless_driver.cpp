@@ -18,7 +18,7 @@ HeadlessDriver::HeadlessDriver(SIZE screen, std::string desktop, std::vector<Scr
 // The headless screen is always W16_SCREEN: full screen means all of it.
 SIZE HeadlessDriver::Open(const ScreenRequest& request, std::string& error) {
     if (!desktopPath_.empty()) {
-        desktop_ = ReadPng(desktopPath_);
+        desktop_ = ReadPng(desktopPath_, size_);
         if (!desktop_) {
             error = "W16_DESKTOP: '" + desktopPath_ + "' is not a readable PNG file";
             return SIZE{0, 0};

@@ -56,6 +56,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<WORD> VirtualKeyOfName(std::string_view name) {
+    if (name.empty())  // "shift+" names no key after its last '+'
+        return std::nullopt;
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
         if (std::isalpha(c))

@@ -1,7 +1,11 @@
 // The virtual screen and its dirty rectangles.
 #include "display/screen.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <limits>
 
 namespace w16::display {
 namespace {
@@ -15,7 +19,45 @@ RECT Union(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
+// The memory this process may have: the machine's physical memory, and less where an
+// address-space or data limit is set.
+uint64_t MachineMemory() {
+    uint64_t memory = std::numeric_limits<uint64_t>::max();
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        memory = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            memory = std::min<uint64_t>(memory, limit.rlim_cur);
+    }
+    return memory;
+}
+
+std::string Mebibytes(uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
 }  // namespace
+
+bool ScreenFits(SIZE size, uint64_t heapLimit, std::string& error) {
+    uint64_t bytes = static_cast<uint64_t>(std::max<int>(size.cx, 0)) *
+                     static_cast<uint64_t>(std::max<int>(size.cy, 0)) * sizeof(uint32_t);
+    std::string screen = "a " + std::to_string(size.cx) + "x" + std::to_string(size.cy) +
+                         " screen needs " + Mebibytes(bytes);
+    if (bytes > heapLimit) {
+        error =
+            screen + ", more than the heap limit of " + Mebibytes(heapLimit) + " (W16_HEAP_LIMIT)";
+        return false;
+    }
+    uint64_t machine = MachineMemory();
+    if (bytes > machine / 2) {
+        error = screen + ", and the " + Mebibytes(machine) +
+                " of memory this machine allows cannot hold it twice";
+        return false;
+    }
+    return true;
+}
 
 Screen::Screen(int width, int height, uint32_t fill)
     : width_(width), height_(height), own_(Count(), fill), pixels_(own_.data()) {}
@@ -46,7 +88,8 @@ void Screen::MarkDirty(const RECT& changed) {
     RECT r{std::max<int16_t>(changed.left, 0), std::max<int16_t>(changed.top, 0),
            std::min<int16_t>(changed.right, static_cast<int16_t>(width_)),
            std::min<int16_t>(changed.bottom, static_cast<int16_t>(height_))};
-    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
     // Overlapping rectangles merge, so one animation step stays one rectangle and the
     // list stays short; disjoint ones are presented separately.
     for (bool merged = true; merged;) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "wintypes.h"
@@ -50,5 +51,11 @@ private:
     uint32_t* pixels_;
     std::vector<RECT> dirty_;
 };
+
+// Whether a screen of `size` may be made: its framebuffer (4 bytes a pixel) within the
+// heap limit, and twice that (the platform copies the whole screen at times: a snapshot,
+// a copy within the screen) within the memory the machine gives this process. When not,
+// `error` says why.
+bool ScreenFits(SIZE size, uint64_t heapLimit, std::string& error);
 
 }  // namespace w16::display

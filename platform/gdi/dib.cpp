@@ -13,8 +13,6 @@
 namespace w16::gdi {
 namespace {
 
-constexpr DWORD kMaxHeaderSize = 1024;
-
 // A DIB's rows, decoded into the destination's format. The stored rows present are
 // stored rows `firstStored` .. `firstStored + storedCount - 1` (bottom-up numbering for a
 // bottom-up DIB), the first of them at `bits`.
@@ -226,10 +224,12 @@ bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT
         return false;
     std::memcpy(&header, info, sizeof header);
     WORD depth = header.biBitCount;
-    if (header.biSize < sizeof header || header.biSize > kMaxHeaderSize || header.biWidth <= 0 ||
-        header.biWidth > 32767 || header.biHeight == 0 || header.biHeight > 32767 ||
-        header.biHeight < -32767 || header.biPlanes != 1 ||
-        (depth != 1 && depth != 4 && depth != 8 && depth != 24) || header.biCompression != BI_RGB) {
+    // Only the 40-byte header: the colour table is read right after it, and a larger size
+    // would send that read past what callers lay out (their tables sit at offset 40).
+    if (header.biSize != sizeof header || header.biWidth <= 0 || header.biWidth > 32767 ||
+        header.biHeight == 0 || header.biHeight > 32767 || header.biHeight < -32767 ||
+        header.biPlanes != 1 || (depth != 1 && depth != 4 && depth != 8 && depth != 24) ||
+        header.biCompression != BI_RGB) {
         return false;
     }
     std::fill(std::begin(colours), std::end(colours), PixelOf(dc, RGB(0, 0, 0), mono));
@@ -238,7 +238,7 @@ bool ReadHeader(const DeviceContext& dc, bool mono, const BITMAPINFO* info, UINT
     DWORD count = 1u << depth;
     if (header.biClrUsed != 0)
         count = std::min<DWORD>(header.biClrUsed, count);
-    const BYTE* table = reinterpret_cast<const BYTE*>(info) + header.biSize;
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + sizeof header;
     std::size_t entrySize = colourUse == DIB_RGB_COLORS ? 4 : 2;
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* e = table + i * entrySize;

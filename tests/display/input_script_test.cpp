@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "support/case_name.h"
 #include "support/test_system.h"
@@ -189,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"move x y", "step 1", "two coordinates"},
         BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}),
     w16test::NameFrom<&BadCase::script>());
+
+// A script that ends right after a modifier's '+': the text is read up to its end and no
+// further (the sanitizer build checks: the bytes are a block of exactly that size).
+TEST(InputScript, AKeyNameCutAtTheEndOfTheTextIsRefused) {
+    const std::string text = "key shift+";
+    std::vector<char> exact(text.begin(), text.end());
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string_view(exact.data(), exact.size()), error));
+    EXPECT_NE(error.find("unknown key name ''"), std::string::npos) << error;
+}
 
 TEST(InputScript, ReadsAScriptFromAFile) {
     w16test::TempDir dir;

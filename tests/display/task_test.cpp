@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "display/display.h"
@@ -21,6 +25,7 @@
 #include "kernel/services.h"
 #include "start_options.h"
 #include "support/test_system.h"
+#include "support/write_png.h"
 #include "system.h"
 
 namespace {
@@ -316,6 +321,57 @@ TEST_F(Task, WithoutADisplayOrADriverTheStartFailsWith2) {
     EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {"/s"}), 2);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no display"), std::string::npos) << said;
+}
+
+// A screen or desktop picture too large for the memory there is stops the start with a
+// message, before anything that large is allocated.
+TEST_F(Task, AScreenOrPictureTooLargeStopsTheStartWith2) {
+    ASSERT_TRUE(w16test::WriteTestPng(dir.File("huge.png"),
+                                      {.width = 32767, .height = 32767, .rowsWritten = 50},
+                                      [](int, int) { return 0u; }));
+    struct Case {
+        SIZE screen;
+        std::string desktop;
+        const char* said;
+    };
+    for (const Case& c : {Case{{32767, 32767}, "", "W16_HEAP_LIMIT"},
+                          Case{{640, 480}, dir.File("huge.png"), "huge.png"}}) {
+        settings.screen = c.screen;
+        settings.desktop = c.desktop;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunTask(settings, kModule, RecordingWinMain, {}), 2);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
+// Under an address-space limit a screen that the heap limit allows but the limit does not
+// is refused with a message instead of failing to allocate. Run in a child, where the limit
+// can be set; the sanitizers' own reservations do not live under such a limit.
+TEST_F(Task, AScreenBeyondTheMachinesMemoryStopsTheStartWith2) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+#endif
+    settings.screen = SIZE{16384, 16384};  // 1 GiB of pixels
+    settings.heapLimit = 1ull << 40;
+    std::string said = dir.File("said.txt");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{1ull << 30, 1ull << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        freopen(said.c_str(), "w", stderr);
+        int status = RunTask(settings, kModule, RecordingWinMain, {});
+        std::fflush(stderr);
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(said);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("this machine allows"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -206,6 +206,8 @@ TEST_F(DibEdgeTest, RefusesHeadersItCannotDraw) {
         {"run-length", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
         {"two planes", [](BITMAPINFOHEADER& h) { h.biPlanes = 2; }},
         {"core header", [](BITMAPINFOHEADER& h) { h.biSize = 12; }},
+        {"header of 41", [](BITMAPINFOHEADER& h) { h.biSize = 41; }},
+        {"header of 1024", [](BITMAPINFOHEADER& h) { h.biSize = 1024; }},
         {"huge header", [](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFFF; }},
     };
     for (const Case& c : cases) {

@@ -167,16 +167,30 @@ TEST_F(DibLoad, HandleZeroAndDuplicates) {
     EXPECT_TRUE(NothingAlive());
 }
 
-TEST_F(DibLoad, ResourceHeaderIsCopiedWithoutTestingItsSize) {
-    Bytes bmp = MakeBmp({});
-    Bytes core = bmp;
-    Put(core, 14, 12, 4);  // a 12-byte core header's size
-    HINSTANCE instance = Module({core});
-    HDIB hdib = LoadDIB(instance, MAKEINTRESOURCE(1));
-    EXPECT_NE(hdib, 0);
-    DeleteDIB(hdib);
-    // A file is stricter: only a 40-byte header is taken.
-    EXPECT_EQ(LoadDIBFile(File(core).c_str()), 0);
+Bytes Truncated(std::size_t size) {
+    Bytes b = MakeBmp({});
+    b.resize(size);
+    return b;
+}
+
+Bytes Changed(std::size_t at, DWORD value, int size, const BmpShape& shape = {}) {
+    Bytes b = MakeBmp(shape);
+    Put(b, at, value, size);
+    return b;
+}
+
+// Only the 40-byte header is taken, from a resource as from a file: drawing reads the colour
+// table biSize bytes into the block, where the loader keeps it at 40.
+TEST_F(DibLoad, HeaderSizeOtherThanFortyIsRefused) {
+    const DWORD sizes[] = {0, 12, 39, 41, 64, 108, 124, 1024, 0xFFFFFFFF};
+    std::vector<Bytes> images;
+    for (DWORD size : sizes) images.push_back(Changed(14, size, 4));
+    HINSTANCE instance = Module(images);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        EXPECT_EQ(LoadDIB(instance, MAKEINTRESOURCE(i + 1)), 0);
+        EXPECT_EQ(LoadDIBFile(File(images[i]).c_str()), 0);
+    }
     EXPECT_TRUE(NothingAlive());
 }
 
@@ -201,18 +215,6 @@ struct Broken {
     const char* what;
     Bytes bytes;
 };
-
-Bytes Truncated(std::size_t size) {
-    Bytes b = MakeBmp({});
-    b.resize(size);
-    return b;
-}
-
-Bytes Changed(std::size_t at, DWORD value, int size, const BmpShape& shape = {}) {
-    Bytes b = MakeBmp(shape);
-    Put(b, at, value, size);
-    return b;
-}
 
 std::vector<Broken> BrokenSources() {
     std::vector<Broken> cases;

@@ -63,6 +63,12 @@ TEST_F(RcDefinition, FaultsNameTheLine) {
               dir_.File("test.def") + ":2: quoted text not closed on its line");
     EXPECT_EQ(Fault("HEAPSIZE 1\n"),
               dir_.File("test.def") + ":1: the module definition has no NAME");
+    // A NUL byte between words, inside a word and inside a quoted text.
+    using namespace std::string_literals;
+    for (const std::string& line :
+         {"DESCRIPTION x\0y"s, "\0"s, "EXPORTS A\0B"s, "DESCRIPTION 'a\0'"s})
+        EXPECT_EQ(Fault("NAME GRLX\n" + line + "\n"),
+                  dir_.File("test.def") + ":2: unexpected NUL byte");
 }
 
 TEST_F(RcDefinition, SourceResolvesExportsWhoseHeadersExist) {

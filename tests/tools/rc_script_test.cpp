@@ -244,7 +244,26 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"1 DIALOG 0,0,1,1\nBEGIN\n", "3: expected END"},
         FaultCase{"#include \"nowhere.h\"\n", "2: cannot open include file 'nowhere.h'"},
         FaultCase{"#if 1\n", "2: #if without #endif"},
-        FaultCase{"1 DIB $\n", "2: unexpected character '$'"}),
+        FaultCase{"1 DIB $\n", "2: unexpected character '$'"},
+        FaultCase{"1 DIB \x01\n", "2: unexpected character 0x01"},
+        // Integer arithmetic that leaves 64 bits, and expressions too deep or too large.
+        FaultCase{"#if (1 << 63) / -1\n#endif\n", "2: integer overflow"},
+        FaultCase{"#if (1 << 63) % -1\n#endif\n", "2: integer overflow"},
+        FaultCase{"#if -(1 << 63)\n#endif\n", "2: integer overflow"},
+        FaultCase{"#if (1 << 62) + (1 << 62)\n#endif\n", "2: integer overflow"},
+        FaultCase{"\n#if -(1 << 62) - (1 << 62) - 1\n#endif\n", "3: integer overflow"},
+        FaultCase{"#if 0xFFFFFFFF * 0xFFFFFFFF * 2\n#endif\n", "2: integer overflow"},
+        FaultCase{"1 DIALOG 0,0,1,1\nSTYLE (1 << 62) * 2\nBEGIN\nEND\n", "3: integer overflow"},
+        FaultCase{"#if ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+                  "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+                  "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+                  "((((((((((((((((((((((((((((((((((((((((((((((((((((1\n#endif\n",
+                  "2: expression nested too deeply"},
+        FaultCase{"#define A0 1\n#define A1 A0+A0\n#define A2 A1+A1\n#define A3 A2+A2\n"
+                  "#define A4 A3+A3\n#define A5 A4+A4\n#define A6 A5+A5\n#define A7 A6+A6\n"
+                  "#define A8 A7+A7\n#define A9 A8+A8\n#define B0 A9+A9\n#define B1 B0+B0\n"
+                  "#define B2 B1+B1\n#define B3 B2+B2\n#define B4 B3+B3\n#if B4\n#endif\n",
+                  "17: 'A"}),
     // Each case is named after its fault: "3: expected ','" becomes Line3Expected_0.
     [](const ::testing::TestParamInfo<FaultCase>& info) {
         return w16test::CaseName(std::string("line ") + info.param.fault, info.index);

@@ -4,7 +4,7 @@
 // An export line may end in the comment "; from HEADER": the program header that declares
 // the procedure, which the generated source includes to take its address.
 #include <cctype>
-#include <cstring>
+#include <string_view>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -57,7 +57,7 @@ LineWords Split(const std::string& text, const std::string& file, int line) {
         } else {
             std::size_t begin = i;
             while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) &&
-                   !std::strchr(";='\"@", text[i]))
+                   std::string_view(";='\"@").find(text[i]) == std::string_view::npos)
                 ++i;
             out.words.push_back(text.substr(begin, i - begin));
             out.quoted.push_back(false);
@@ -106,6 +106,9 @@ class Reader {
             ++line;
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
+            // A text file holds no NUL byte; one is refused rather than kept in a name.
+            if (text.find('\0') != std::string::npos)
+                Fail(line, "unexpected NUL byte");
             Line(Split(text, definition_.file, line), line);
         }
         return std::move(definition_);

@@ -1,6 +1,7 @@
 // The token cursor and the integer expression evaluator.
 #include "tools/rc/expression.h"
 
+#include <limits>
 #include <string>
 
 namespace w16rc {
@@ -57,6 +58,17 @@ bool StartsExpression(const Token& token) {
 namespace {
 
 constexpr int kMaxExpansion = 64;
+// Brackets and signs nested deeper than this are refused rather than run the evaluator
+// out of stack; macros used more often than this in one expression are refused rather
+// than let a chain of macros that each use the next twice take exponential time.
+constexpr int kMaxNesting = 256;
+constexpr int kMaxMacroUses = 10000;
+
+// What one expression has used so far, shared by the evaluators of the macros inside it.
+struct Budget {
+    int nesting = 0;
+    int macroUses = 0;
+};
 
 // Binary operators by precedence level, loosest first.
 const std::vector<std::vector<const char*>> kLevels = {
@@ -66,8 +78,8 @@ const std::vector<std::vector<const char*>> kLevels = {
 
 class Evaluator {
   public:
-    Evaluator(const Preprocessor& macros, Names names, int depth)
-        : macros_(macros), names_(names), depth_(depth) {}
+    Evaluator(const Preprocessor& macros, Names names, int depth, Budget& budget)
+        : macros_(macros), names_(names), depth_(depth), budget_(budget) {}
 
     std::int64_t Binary(Cursor& cursor, std::size_t level) {
         if (level == kLevels.size())
@@ -93,6 +105,9 @@ class Evaluator {
                               std::int64_t b) {
         if ((op == "/" || op == "%") && b == 0)
             at.Fail("division by zero");
+        // The one quotient that does not fit: the most negative value divided by -1.
+        if ((op == "/" || op == "%") && a == std::numeric_limits<std::int64_t>::min() && b == -1)
+            at.Fail("integer overflow");
         if ((op == "<<" || op == ">>") && (b < 0 || b > 63))
             at.Fail("shift out of range");
         if (op == "||")
@@ -121,27 +136,46 @@ class Evaluator {
             return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) << b);
         if (op == ">>")
             return a >> b;
-        if (op == "+")
-            return a + b;
-        if (op == "-")
-            return a - b;
-        if (op == "*")
-            return a * b;
+        std::int64_t result = 0;
+        if (op == "+" && __builtin_add_overflow(a, b, &result))
+            at.Fail("integer overflow");
+        if (op == "-" && __builtin_sub_overflow(a, b, &result))
+            at.Fail("integer overflow");
+        if (op == "*" && __builtin_mul_overflow(a, b, &result))
+            at.Fail("integer overflow");
+        if (op == "+" || op == "-" || op == "*")
+            return result;
         if (op == "/")
             return a / b;
         return a % b;
     }
 
     std::int64_t Unary(Cursor& cursor) {
-        if (cursor.AcceptPunct("-"))
-            return -Unary(cursor);
-        if (cursor.AcceptPunct("+"))
-            return Unary(cursor);
-        if (cursor.AcceptPunct("~"))
-            return ~Unary(cursor);
-        if (cursor.AcceptPunct("!"))
-            return !Unary(cursor);
-        return Primary(cursor);
+        const Token& token = cursor.Peek();
+        if (!token.IsPunct("-") && !token.IsPunct("+") && !token.IsPunct("~") &&
+            !token.IsPunct("!"))
+            return Primary(cursor);
+        Token op = cursor.Next();
+        std::int64_t value = Nested(op, [&] { return Unary(cursor); });
+        if (op.IsPunct("-")) {
+            if (value == std::numeric_limits<std::int64_t>::min())
+                op.Fail("integer overflow");
+            return -value;
+        }
+        if (op.IsPunct("~"))
+            return ~value;
+        return op.IsPunct("!") ? !value : value;
+    }
+
+    // Evaluates one level deeper, within the nesting limit.
+    template <typename Inner>
+    std::int64_t Nested(const Token& at, Inner inner) {
+        if (budget_.nesting >= kMaxNesting)
+            at.Fail("expression nested too deeply");
+        ++budget_.nesting;
+        std::int64_t value = inner();
+        --budget_.nesting;
+        return value;
     }
 
     std::int64_t Primary(Cursor& cursor) {
@@ -149,7 +183,7 @@ class Evaluator {
         if (token.kind == Token::Kind::Number)
             return token.value;
         if (token.IsPunct("(")) {
-            std::int64_t value = Binary(cursor, 0);
+            std::int64_t value = Nested(token, [&] { return Binary(cursor, 0); });
             cursor.ExpectPunct(")");
             return value;
         }
@@ -185,6 +219,8 @@ class Evaluator {
             token.Fail("'" + token.text + "' is a function-like macro, which a script cannot use");
         if (depth_ >= kMaxExpansion)
             token.Fail("'" + token.text + "' expands into itself");
+        if (++budget_.macroUses > kMaxMacroUses)
+            token.Fail("'" + token.text + "' is used too often: its expansion is too large");
         std::vector<Token> body = Tokenize(macro->body, token.file, token.line);
         Token end;
         end.file = token.file;
@@ -193,7 +229,7 @@ class Evaluator {
         Cursor inner(body);
         if (inner.AtEnd())
             token.Fail("'" + token.text + "' has no value");
-        std::int64_t value = Evaluator(macros_, names_, depth_ + 1).Binary(inner, 0);
+        std::int64_t value = Evaluator(macros_, names_, depth_ + 1, budget_).Binary(inner, 0);
         if (!inner.AtEnd())
             token.Fail("'" + token.text + "' (" + macro->body + ") is not an integer expression");
         return value;
@@ -202,12 +238,14 @@ class Evaluator {
     const Preprocessor& macros_;
     Names names_;
     int depth_;
+    Budget& budget_;
 };
 
 }  // namespace
 
 std::int64_t Evaluate(Cursor& cursor, const Preprocessor& macros, Names names) {
-    return Evaluator(macros, names, 0).Binary(cursor, 0);
+    Budget budget;
+    return Evaluator(macros, names, 0, budget).Binary(cursor, 0);
 }
 
 }  // namespace w16rc

@@ -2,10 +2,12 @@
 #include "tools/rc/preprocessor.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "tools/rc/expression.h"
 
@@ -111,6 +113,16 @@ bool IsIdentifierChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// A character for a message: itself when printable, its code otherwise (a NUL byte
+// would cut the message short).
+std::string Shown(char c) {
+    if (std::isprint(static_cast<unsigned char>(c)))
+        return std::string("'") + c + "'";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+    return code;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -143,7 +155,7 @@ std::size_t ReadNumber(const std::string& text, std::size_t i, Token& token) {
     }
     if (base == 16 && digits == 0)
         token.Fail("malformed number");
-    while (i < text.size() && std::strchr("uUlL", text[i])) ++i;
+    while (i < text.size() && std::string_view("uUlL").find(text[i]) != std::string_view::npos) ++i;
     if (i < text.size() && IsIdentifierChar(text[i]))
         token.Fail("malformed number");
     token.value = static_cast<std::uint32_t>(value);
@@ -246,7 +258,7 @@ std::vector<Token> Tokenize(const std::string& text, const std::string& file, in
             if (token.text.empty() && kSingles.find(c) != std::string::npos)
                 token.text = std::string(1, c);
             if (token.text.empty())
-                token.Fail(std::string("unexpected character '") + c + "'");
+                token.Fail("unexpected character " + Shown(c));
             i += token.text.size();
         }
         tokens.push_back(std::move(token));
