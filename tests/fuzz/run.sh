@@ -62,10 +62,15 @@ for name in "${targets[@]}"; do
   if [ "$workers" -gt 1 ]; then
     options+=(-jobs="$workers" -workers="$workers")
   fi
+  # The committed inputs: a target without regressions yet has no such directory (git
+  # keeps no empty one), and libFuzzer refuses a directory that is missing.
+  inputs=()
+  for kind in seeds regressions; do
+    [ -d "$root/tests/fuzz/$name/$kind" ] && inputs+=("$root/tests/fuzz/$name/$kind")
+  done
   (
     cd "$build"  # -jobs writes its workers' logs into the current directory
-    exec "$program" "${options[@]}" \
-      "$corpus" "$root/tests/fuzz/$name/seeds" "$root/tests/fuzz/$name/regressions"
+    exec "$program" "${options[@]}" "$corpus" "${inputs[@]}"
   ) >"$build/fuzz_$name.log" 2>&1 &
   pids+=($!)
 done
