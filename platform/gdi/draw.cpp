@@ -36,7 +36,7 @@ std::vector<int> DashesOf(UINT style) {
 // Draws the points of lines with the context's pen and ROP2.
 class PenPainter {
   public:
-    explicit PenPainter(DeviceContext& dc) : dc_(dc) {
+    explicit PenPainter(DeviceContext& dc) {
         const GdiObject* object = FindObject(dc.state.pen, ObjectKind::Pen);
         if (!object || object->pen.style == PS_NULL || !TargetOf(dc, target_))
             return;
@@ -141,7 +141,6 @@ class PenPainter {
         }
     }
 
-    DeviceContext& dc_;
     Target target_;
     bool ok_ = false;
     int width_ = 1;

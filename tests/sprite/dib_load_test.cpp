@@ -19,7 +19,7 @@ using w16::kernel::ResourceEntry;
 using w16::kernel::TheKernel;
 
 void Put(Bytes& b, std::size_t at, DWORD value, int size) {
-    for (int i = 0; i < size; ++i) b[at + i] = static_cast<BYTE>(value >> (8 * i));
+    for (int i = 0; i < size; ++i) b.at(at + i) = static_cast<BYTE>(value >> (8 * i));
 }
 
 struct BmpShape {
