@@ -24,7 +24,8 @@ System::System(Settings settings, std::unique_ptr<display::Driver> driver,
         std::abort();
     }
     current = this;
-    if (request.size.cx <= 0 || request.size.cy <= 0) request.size = settings_.screen;
+    if (request.size.cx <= 0 || request.size.cy <= 0)
+        request.size = settings_.screen;
     kernel_ = std::make_unique<kernel::Kernel>(settings_);
     display_ = std::make_unique<display::Display>(settings_, std::move(driver), request);
     gdi_ = std::make_unique<gdi::Gdi>(settings_, *display_);
@@ -33,7 +34,8 @@ System::System(Settings settings, std::unique_ptr<display::Driver> driver,
 
 System::~System() {
     if (settings_.debug && !skipExitReport_) {
-        for (const auto& line : LiveObjects()) std::fprintf(stderr, "w16 debug: alive at exit: %s\n", line.c_str());
+        for (const auto& line : LiveObjects())
+            std::fprintf(stderr, "w16 debug: alive at exit: %s\n", line.c_str());
     }
     user_.reset();
     gdi_.reset();

@@ -29,7 +29,7 @@ class User;
 }
 
 class System {
-public:
+  public:
     // Makes the platform and makes it current. Without a driver the screen lives in
     // memory only, with the size settings.screen gives.
     explicit System(Settings settings, std::unique_ptr<display::Driver> driver = nullptr,
@@ -55,7 +55,7 @@ public:
     // objects still in use.
     void SkipExitReport() { skipExitReport_ = true; }
 
-private:
+  private:
     Settings settings_;
     bool skipExitReport_ = false;
     std::unique_ptr<kernel::Kernel> kernel_;

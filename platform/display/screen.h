@@ -14,7 +14,7 @@
 namespace w16::display {
 
 class Screen {
-public:
+  public:
     Screen(int width, int height, uint32_t fill);
     // A screen that starts as a picture of its size, taking over the picture's pixels.
     Screen(int width, int height, std::vector<uint32_t> picture);
@@ -42,7 +42,7 @@ public:
     std::vector<RECT> TakeDirty();
     bool HasDirty() const { return !dirty_.empty(); }
 
-private:
+  private:
     std::size_t Count() const { return static_cast<std::size_t>(width_) * height_; }
 
     int width_;

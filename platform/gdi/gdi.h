@@ -320,17 +320,17 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
                    int nXSrc, int nYSrc, DWORD dwRop);
 BOOL WINAPI PatBlt(HDC hdc, int nLeftRect, int nTopRect, int nWidth, int nHeight, DWORD fdwRop);
 BOOL WINAPI StretchBlt(HDC hdcDest, int nXOriginDest, int nYOriginDest, int nWidthDest,
-                       int nHeightDest, HDC hdcSrc, int nXOriginSrc, int nYOriginSrc,
-                       int nWidthSrc, int nHeightSrc, DWORD dwRop);
+                       int nHeightDest, HDC hdcSrc, int nXOriginSrc, int nYOriginSrc, int nWidthSrc,
+                       int nHeightSrc, DWORD dwRop);
 COLORREF WINAPI SetPixel(HDC hdc, int nXPos, int nYPos, COLORREF clrref);
 COLORREF WINAPI GetPixel(HDC hdc, int nXPos, int nYPos);
 int WINAPI SetROP2(HDC hdc, int fnDrawMode);
 int WINAPI GetROP2(HDC hdc);
 
 // DIBs.
-int WINAPI StretchDIBits(HDC hdc, int XDest, int YDest, int cxDest, int cyDest, int XSrc,
-                         int YSrc, int cxSrc, int cySrc, const void FAR* lpvBits,
-                         const BITMAPINFO FAR* lpbmi, UINT fuColorUse, DWORD fdwRop);
+int WINAPI StretchDIBits(HDC hdc, int XDest, int YDest, int cxDest, int cyDest, int XSrc, int YSrc,
+                         int cxSrc, int cySrc, const void FAR* lpvBits, const BITMAPINFO FAR* lpbmi,
+                         UINT fuColorUse, DWORD fdwRop);
 int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int XSrc, int YSrc,
                              UINT uStartScan, UINT cScanLines, const void FAR* lpvBits,
                              const BITMAPINFO FAR* lpbmi, UINT fuColorUse);
@@ -362,10 +362,10 @@ BOOL WINAPI DPtoLP(HDC hdc, POINT FAR* lppt, int cPoints);
 BOOL WINAPI LPtoDP(HDC hdc, POINT FAR* lppt, int cPoints);
 
 // Text.
-HFONT WINAPI CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation,
-                        int fnWeight, BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut,
-                        BYTE fbCharSet, BYTE fbOutputPrecision, BYTE fbClipPrecision,
-                        BYTE fbQuality, BYTE fbPitchAndFamily, LPCSTR lpszFace);
+HFONT WINAPI CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int fnWeight,
+                        BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut, BYTE fbCharSet,
+                        BYTE fbOutputPrecision, BYTE fbClipPrecision, BYTE fbQuality,
+                        BYTE fbPitchAndFamily, LPCSTR lpszFace);
 HFONT WINAPI CreateFontIndirect(const LOGFONT FAR* lplf);
 BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC FAR* lptm);
 DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, int cbString);

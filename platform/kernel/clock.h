@@ -12,7 +12,7 @@
 namespace w16::kernel {
 
 class Clock {
-public:
+  public:
     static Clock Real();
     static Clock Virtual(DWORD start);
 
@@ -22,10 +22,11 @@ public:
 
     // Virtual time moves forward to `when` (never backwards); real time ignores this.
     void AdvanceTo(uint64_t when) {
-        if (virtual_ && when > now_) now_ = when;
+        if (virtual_ && when > now_)
+            now_ = when;
     }
 
-private:
+  private:
     Clock(bool isVirtual, uint64_t start) : virtual_(isVirtual), now_(start) {}
     bool virtual_;
     uint64_t now_;  // virtual: the current time; real: the monotonic offset of tick 0

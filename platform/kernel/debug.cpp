@@ -10,8 +10,10 @@ void Debug::InvalidHandle(const char* function, WORD handle) {
 }
 
 void Debug::Report(std::string message) {
-    if (enabled_ && sink_) std::fprintf(sink_, "w16 debug: %s\n", message.c_str());
-    if (reports_.size() == kKept) reports_.pop_front();
+    if (enabled_ && sink_)
+        std::fprintf(sink_, "w16 debug: %s\n", message.c_str());
+    if (reports_.size() == kKept)
+        reports_.pop_front();
     reports_.push_back(std::move(message));
 }
 

@@ -13,7 +13,7 @@
 namespace w16::kernel {
 
 class Debug {
-public:
+  public:
     explicit Debug(bool enabled, std::FILE* sink = stderr) : enabled_(enabled), sink_(sink) {}
 
     bool enabled() const { return enabled_; }
@@ -25,7 +25,7 @@ public:
 
     const std::deque<std::string>& reports() const { return reports_; }
 
-private:
+  private:
     static constexpr std::size_t kKept = 1000;
     bool enabled_;
     std::FILE* sink_;

@@ -16,19 +16,19 @@
 namespace w16 {
 
 enum class HandleKind : WORD {
-    Global = 1,      // global memory blocks (HGLOBAL, and resources loaded into them)
-    Module = 2,      // modules and instances (HMODULE, HINSTANCE)
-    Resource = 3,    // resources found in a module (HRSRC)
-    Gdi = 4,         // GDI objects: pens, brushes, fonts, bitmaps, palettes, regions
-    Dc = 5,          // device contexts
-    Window = 6,      // windows (HWND)
-    Menu = 7,        // menus (HMENU)
-    Icon = 8,        // icons and cursors (HICON, HCURSOR)
+    Global = 1,    // global memory blocks (HGLOBAL, and resources loaded into them)
+    Module = 2,    // modules and instances (HMODULE, HINSTANCE)
+    Resource = 3,  // resources found in a module (HRSRC)
+    Gdi = 4,       // GDI objects: pens, brushes, fonts, bitmaps, palettes, regions
+    Dc = 5,        // device contexts
+    Window = 6,    // windows (HWND)
+    Menu = 7,      // menus (HMENU)
+    Icon = 8,      // icons and cursors (HICON, HCURSOR)
 };
 
 template <class T>
 class HandleTable {
-public:
+  public:
     static constexpr WORD kSlots = 4096;
 
     explicit HandleTable(HandleKind kind) : kind_(static_cast<WORD>(kind)), slots_(kSlots) {}
@@ -50,13 +50,15 @@ public:
     // The live object behind a handle of this kind, or null for 0, a stale handle or a
     // handle of another kind.
     T* Find(WORD handle) const {
-        if (handle == 0 || (handle & 0xF) != kind_) return nullptr;
+        if (handle == 0 || (handle & 0xF) != kind_)
+            return nullptr;
         return slots_[handle >> 4].get();
     }
 
     // Takes the object out of the table; null when the handle is not live.
     std::unique_ptr<T> Remove(WORD handle) {
-        if (!Find(handle)) return nullptr;
+        if (!Find(handle))
+            return nullptr;
         --count_;
         return std::move(slots_[handle >> 4]);
     }
@@ -67,11 +69,12 @@ public:
     template <class F>
     void ForEach(F&& f) const {
         for (WORD slot = 0; slot < kSlots; ++slot) {
-            if (slots_[slot]) f(static_cast<WORD>((slot << 4) | kind_), *slots_[slot]);
+            if (slots_[slot])
+                f(static_cast<WORD>((slot << 4) | kind_), *slots_[slot]);
         }
     }
 
-private:
+  private:
     WORD kind_;
     WORD next_ = 1;
     std::size_t count_ = 0;

@@ -35,11 +35,11 @@ struct ExportEntry {
 };
 
 struct ModuleImage {
-    const char* name = "";         // module name (NAME or the module definition's first line)
-    const char* description = "";  // DESCRIPTION
-    WORD heapSize = 0;             // HEAPSIZE
-    WORD stackSize = 0;            // STACKSIZE
-    WORD expectedVersion = 0x030A; // EXETYPE / expected Windows version, major in the high byte
+    const char* name = "";          // module name (NAME or the module definition's first line)
+    const char* description = "";   // DESCRIPTION
+    WORD heapSize = 0;              // HEAPSIZE
+    WORD stackSize = 0;             // STACKSIZE
+    WORD expectedVersion = 0x030A;  // EXETYPE / expected Windows version, major in the high byte
     std::span<const ResourceEntry> resources;
     std::span<const ExportEntry> exports;
 };

@@ -21,22 +21,22 @@ struct HostWindow {
 };
 
 struct Settings {
-    bool debug = false;                      // W16_DEBUG=1: the debug kernel
-    unsigned tickMs = 55;                    // W16_TICK_MS: period of the system timer
-    SIZE screen{640, 480};                   // W16_SCREEN=WxH: headless screen, SDL window
-    std::string driver;                      // W16_DRIVER: "sdl", "headless" or "" (pick)
-    std::string input;                       // W16_INPUT: headless input script (@FILE reads it)
-    std::string snapshot;                    // W16_SNAPSHOT: PNG of the screen at exit
-    std::string desktop;                     // W16_DESKTOP: PNG the headless screen starts as
-    DWORD clockStart = 0;                    // W16_CLOCK: virtual clock start, milliseconds
-    std::string trace;                       // W16_TRACE: file that receives the event trace
-    std::string windowsDir;                  // WINDIR, or the platform's own directory
-    std::string runtimeDir;                  // where per-user locks live; empty: nowhere safe
-    uint64_t heapLimit = 256ull << 20;       // W16_HEAP_LIMIT: global heap size, bytes
-    uint64_t blockLimit = 64ull << 20;       // the largest single global block
-    std::string xDisplay;                    // DISPLAY: the X display, part of the lock's key
-    std::string hostWindowVariable;          // XSCREENSAVER_WINDOW: a host's window, as given
-    std::optional<HostWindow> host;          // set by task start-up: the host's window, if any
+    bool debug = false;                 // W16_DEBUG=1: the debug kernel
+    unsigned tickMs = 55;               // W16_TICK_MS: period of the system timer
+    SIZE screen{640, 480};              // W16_SCREEN=WxH: headless screen, SDL window
+    std::string driver;                 // W16_DRIVER: "sdl", "headless" or "" (pick)
+    std::string input;                  // W16_INPUT: headless input script (@FILE reads it)
+    std::string snapshot;               // W16_SNAPSHOT: PNG of the screen at exit
+    std::string desktop;                // W16_DESKTOP: PNG the headless screen starts as
+    DWORD clockStart = 0;               // W16_CLOCK: virtual clock start, milliseconds
+    std::string trace;                  // W16_TRACE: file that receives the event trace
+    std::string windowsDir;             // WINDIR, or the platform's own directory
+    std::string runtimeDir;             // where per-user locks live; empty: nowhere safe
+    uint64_t heapLimit = 256ull << 20;  // W16_HEAP_LIMIT: global heap size, bytes
+    uint64_t blockLimit = 64ull << 20;  // the largest single global block
+    std::string xDisplay;               // DISPLAY: the X display, part of the lock's key
+    std::string hostWindowVariable;     // XSCREENSAVER_WINDOW: a host's window, as given
+    std::optional<HostWindow> host;     // set by task start-up: the host's window, if any
 
     // Reads the settings from the process environment. Malformed values keep their
     // defaults; `warnings` receives one line for each.

@@ -15,14 +15,14 @@ namespace w16::kernel {
 class Clock;
 
 class Trace {
-public:
+  public:
     // An empty path disables the trace. A file that cannot be opened disables it too.
     Trace(const std::string& path, const Clock& clock);
 
     bool enabled() const { return file_ != nullptr; }
     void Line(std::string_view event);
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

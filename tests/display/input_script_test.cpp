@@ -129,25 +129,25 @@ TEST_P(TypeStep, PressesTheKeysOfTheUsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, TypeStep,
-    testing::Values(TypeCase{"Letters", "ab", "+41 -41 +42 -42"},
-                    TypeCase{"Capital", "aB", "+41 -41 +10 +42 -42 -10"},
-                    TypeCase{"DigitAndShiftedDigit", "1!", "+31 -31 +10 +31 -31 -10"},
-                    TypeCase{"Blank", "a b", "+41 -41 +20 -20 +42 -42"},
-                    TypeCase{"ShiftedDigits", "@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
-                    TypeCase{"MinusAndEquals", "-_=+",
-                             "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
-                    TypeCase{"Quotes", "\"'", "+10 +DE -DE -10 +DE -DE"},
-                    TypeCase{"SlashAndPunctuation", "?/.,<>",
-                             "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
-                             "+BE -BE -10"},
-                    // Beyond ASCII: an unassigned key typing its Windows-1252 character,
-                    // 00 where the set has none (Greek omega, the C1 control U+0085).
-                    TypeCase{"BeyondAsciiInTheSet", "p\xC3\xA9\xE2\x82\xAC!",
-                             "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
-                    TypeCase{"BeyondTheSet", "\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
-                    TypeCase{"BracketsAndTheRest", "[]{}\\|`~:",
-                             "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
-                             "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}),
+    testing::Values(
+        TypeCase{"Letters", "ab", "+41 -41 +42 -42"},
+        TypeCase{"Capital", "aB", "+41 -41 +10 +42 -42 -10"},
+        TypeCase{"DigitAndShiftedDigit", "1!", "+31 -31 +10 +31 -31 -10"},
+        TypeCase{"Blank", "a b", "+41 -41 +20 -20 +42 -42"},
+        TypeCase{"ShiftedDigits", "@(", "+10 +32 -32 -10 +10 +39 -39 -10"},
+        TypeCase{"MinusAndEquals", "-_=+", "+BD -BD +10 +BD -BD -10 +BB -BB +10 +BB -BB -10"},
+        TypeCase{"Quotes", "\"'", "+10 +DE -DE -10 +DE -DE"},
+        TypeCase{"SlashAndPunctuation", "?/.,<>",
+                 "+10 +BF -BF -10 +BF -BF +BE -BE +BC -BC +10 +BC -BC -10 +10 "
+                 "+BE -BE -10"},
+        // Beyond ASCII: an unassigned key typing its Windows-1252 character,
+        // 00 where the set has none (Greek omega, the C1 control U+0085).
+        TypeCase{"BeyondAsciiInTheSet", "p\xC3\xA9\xE2\x82\xAC!",
+                 "+50 -50 +FF'E9' -FF +FF'80' -FF +10 +31 -31 -10"},
+        TypeCase{"BeyondTheSet", "\xCE\xA9\xC2\x85\xC3\xBC", "+FF'00' -FF +FF'00' -FF +FF'FC' -FF"},
+        TypeCase{"BracketsAndTheRest", "[]{}\\|`~:",
+                 "+DB -DB +DD -DD +10 +DB -DB -10 +10 +DD -DD -10 +DC -DC +10 +DC "
+                 "-DC -10 +C0 -C0 +10 +C0 -C0 -10 +10 +BA -BA -10"}),
     w16test::NameFrom<&TypeCase::name>());
 
 struct BadCase {

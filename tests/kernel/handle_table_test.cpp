@@ -40,7 +40,8 @@ TEST(HandleTable, FreedHandleIsNotReusedUntilEverySlotWasUsed) {
 
 TEST(HandleTable, FullTableGivesZero) {
     HandleTable<int> table(HandleKind::Dc);
-    for (int i = 0; i < HandleTable<int>::kSlots; ++i) ASSERT_NE(table.Add(std::make_unique<int>(i)), 0);
+    for (int i = 0; i < HandleTable<int>::kSlots; ++i)
+        ASSERT_NE(table.Add(std::make_unique<int>(i)), 0);
     EXPECT_EQ(table.Add(std::make_unique<int>(-1)), 0);
     EXPECT_EQ(table.Count(), static_cast<std::size_t>(HandleTable<int>::kSlots));
 }

@@ -69,8 +69,7 @@ inline Outcome RunScenario(const Scenario& scenario, const TempDir& windir) {
         settings.desktop = scenario.desktop;
         settings.snapshot = scenario.snapshot;
         settings.trace = tracePath;
-        int code =
-            w16::RunTask(settings, w16ApplicationModule, scenario.winMain, scenario.args);
+        int code = w16::RunTask(settings, w16ApplicationModule, scenario.winMain, scenario.args);
         std::fflush(nullptr);
         _exit(code);
     });

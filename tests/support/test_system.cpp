@@ -9,7 +9,8 @@ namespace w16test {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "w16test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
@@ -30,8 +31,10 @@ w16::Settings TestSettings(const std::string& windowsDir) {
 TestSystem::TestSystem() : TestSystem(TestSettings("")) {}
 
 TestSystem::TestSystem(w16::Settings settings) {
-    if (settings.windowsDir.empty()) settings.windowsDir = windir_.path();
-    if (settings.runtimeDir.empty()) settings.runtimeDir = windir_.path();
+    if (settings.windowsDir.empty())
+        settings.windowsDir = windir_.path();
+    if (settings.runtimeDir.empty())
+        settings.runtimeDir = windir_.path();
     system_ = std::make_unique<w16::System>(std::move(settings));
 }
 

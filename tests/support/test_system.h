@@ -11,7 +11,7 @@ namespace w16test {
 
 // A temporary directory, removed with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -28,13 +28,13 @@ w16::Settings TestSettings(const std::string& windowsDir);
 
 // A platform context for one test, with its own Windows directory.
 class TestSystem {
-public:
+  public:
     explicit TestSystem(w16::Settings settings);
     TestSystem();
     w16::System& system() { return *system_; }
     const TempDir& windir() const { return windir_; }
 
-private:
+  private:
     TempDir windir_;
     std::unique_ptr<w16::System> system_;
 };

@@ -223,7 +223,7 @@ bool XClient::PutOnKey(const std::string& current, const std::string& keysym) {
 }
 
 unsigned long XClient::CreateWindow(int x, int y, int width, int height, uint32_t colour,
-                                   bool argb) {
+                                    bool argb) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = colour;
     attributes.override_redirect = True;
@@ -266,8 +266,7 @@ std::vector<unsigned long> XClient::ShownTopLevels() {
     std::vector<unsigned long> shown;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children,
-                    &count))
+    if (!XQueryTree(X(display_), DefaultRootWindow(X(display_)), &root, &parent, &children, &count))
         return shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};

@@ -85,7 +85,8 @@ constexpr WORD kDialogId = 300;
 
 class DialogRig {
   public:
-    explicit DialogRig(const DialogLayout& layout, std::string script = "", SIZE screen = {640, 480})
+    explicit DialogRig(const DialogLayout& layout, std::string script = "",
+                       SIZE screen = {640, 480})
         : DialogRig(TemplateBytes(layout), std::move(script), screen) {}
 
     // A module holding exactly these bytes as the dialog template.
