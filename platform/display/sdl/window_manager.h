@@ -4,8 +4,8 @@
 
 namespace w16::display {
 
-// True when the root window names a window manager's check window (the desktop
-// specification's _NET_SUPPORTING_WM_CHECK) and that window names itself, as a running
+// True when the root window names a window manager's check window (the window-manager
+// hints' _NET_SUPPORTING_WM_CHECK) and that window names itself, as a running
 // manager keeps it; false without a manager, or where the display cannot be opened.
 bool X11WindowManagerRuns();
 
