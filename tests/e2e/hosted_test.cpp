@@ -186,12 +186,12 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     char id[32];
     std::snprintf(id, sizeof id, "%#lx", pane);
     pid_t saver = Start({binary_, "/s", "--window-id", id});
-    Found animal = WaitForTheAnimal("e2e_hosted_preview.png", 100, 80, 320, 240, 800);
+    Found animal = WaitForTheAnimal("e2e_hosted_preview", 100, 80, 320, 240, 800);
     ASSERT_GE(animal.count, 800u) << "the animal shows in the pane: " << Said();
     // 200 x 200 frames on a 640 x 480 screen, shown at half size.
     EXPECT_LE(animal.width(), 105);
     EXPECT_LE(animal.height(), 105);
-    auto shot = Screenshot("e2e_hosted_preview.png");
+    auto shot = Screenshot("e2e_hosted_preview");
     Found black = Find(shot, 100, 80, 320, 240, [](uint32_t p) { return p == 0; });
     EXPECT_GT(black.count, 320u * 240 / 2) << "Clear Screen First: the pane is black";
     Found outside = Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p != kDesktop; });
@@ -205,7 +205,7 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     // shape, black beside it.
     x_->ResizeWindow(pane, 480, 300);
     std::this_thread::sleep_for(1500ms);
-    shot = Screenshot("e2e_hosted_preview_resized.png");
+    shot = Screenshot("e2e_hosted_preview_resized");
     Found painted = Find(shot, 100, 80, 480, 300, [](uint32_t p) { return p != kHostPaint; });
     EXPECT_EQ(painted.count, 480u * 300) << "the saver paints the whole pane";
     animal = Find(shot, 100, 80, 480, 300, Animal);
@@ -225,10 +225,10 @@ TEST_F(HostedRun, AFullSizeHostWindowStartsFromWhatItShowsAndNeverPrompts) {
     WriteSettings(false);
     unsigned long window = x_->CreateWindow(0, 0, 800, 600, kHostPaint);
     pid_t saver = Start({binary_}, {{"XSCREENSAVER_WINDOW", std::to_string(window)}});
-    Found animal = WaitForTheAnimal("e2e_hosted_no_clear.png", 0, 0, 800, 600, 3000);
+    Found animal = WaitForTheAnimal("e2e_hosted_no_clear", 0, 0, 800, 600, 3000);
     EXPECT_GE(animal.count, 3000u) << "the animal shows at full size";
     EXPECT_GT(animal.width(), 120);
-    auto shot = Screenshot("e2e_hosted_no_clear.png");
+    auto shot = Screenshot("e2e_hosted_no_clear");
     Found scene = Find(shot, 0, 0, 800, 600, [](uint32_t p) { return p == kHostPaint; });
     EXPECT_GT(scene.count, 800u * 600 / 2) << "the scene is what the window showed";
 
@@ -246,7 +246,7 @@ TEST_F(HostedRun, AWindowWithAnAlphaChannelIsDrawnOpaque) {
     unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint, true);
     ASSERT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u | kHostPaint) << "a 32-bit window";
     pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
-    EXPECT_GE(WaitForTheAnimal("e2e_hosted_argb.png", 0, 0, 640, 480, 2000).count, 2000u);
+    EXPECT_GE(WaitForTheAnimal("e2e_hosted_argb", 0, 0, 640, 480, 2000).count, 2000u);
     EXPECT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u) << "opaque black";
     kill(saver, SIGTERM);
     EXPECT_EQ(Exit(saver, 3s), 143);
@@ -283,7 +283,7 @@ TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
 TEST_F(HostedRun, AHostWindowDestroyedUnderTheRunEndsItWith143) {
     unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint);
     pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
-    ASSERT_GE(WaitForTheAnimal("e2e_hosted_lost.png", 0, 0, 640, 480, 2000).count, 2000u);
+    ASSERT_GE(WaitForTheAnimal("e2e_hosted_lost", 0, 0, 640, 480, 2000).count, 2000u);
     x_->DestroyWindow(window);
     EXPECT_EQ(Exit(saver, 5s), 143);
     EXPECT_NE(ReadFile(windir_.File("stderr")).find("is gone"), std::string::npos)
@@ -311,9 +311,9 @@ TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
         activated = Exit(Start({"xscreensaver-command", "-activate"}, home, as), 5s);
     ASSERT_EQ(activated, 0) << ReadFile(windir_.File("stderr"));
 
-    Found animal = WaitForTheAnimal("e2e_xscreensaver.png", 0, 0, 1024, 768, 3000);
+    Found animal = WaitForTheAnimal("e2e_xscreensaver", 0, 0, 1024, 768, 3000);
     EXPECT_GE(animal.count, 3000u) << "the animal shows in XScreenSaver's window";
-    auto shot = Screenshot("e2e_xscreensaver.png");
+    auto shot = Screenshot("e2e_xscreensaver");
     EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u)
         << "XScreenSaver's window covers the desktop";
     EXPECT_EQ(Savers().size(), 1u);
@@ -329,14 +329,14 @@ TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
 TEST_F(HostedRun, XSecureLockShowsTheAnimalUnderItsPrompt) {
     pid_t locker = Start({"xsecurelock"}, {{"XSECURELOCK_SAVER", binary_}});
     ASSERT_GT(locker, 0);
-    Found animal = WaitForTheAnimal("e2e_xsecurelock.png", 0, 0, 1024, 768, 3000);
+    Found animal = WaitForTheAnimal("e2e_xsecurelock", 0, 0, 1024, 768, 3000);
     EXPECT_GE(animal.count, 3000u) << "the animal shows under the lock";
     EXPECT_EQ(Savers().size(), 1u);
 
     // A key brings up the lock's own prompt over the saver, which walks on.
     ASSERT_EQ(std::system("xdotool key a"), 0);
     std::this_thread::sleep_for(1500ms);
-    auto shot = Screenshot("e2e_xsecurelock_prompt.png");
+    auto shot = Screenshot("e2e_xsecurelock_prompt");
     Found stillThere = Find(shot, 0, 0, 1024, 768, Animal);
     EXPECT_GE(stillThere.count, 2000u);
     EXPECT_EQ(Savers().size(), 1u);
@@ -373,14 +373,13 @@ TEST_F(HostedRun, XAutoLockAndXssLockStartTheStandaloneSaverWhosePromptIsTheLock
         for (int i = 0; i < 20 && Savers().size() > 1; ++i) std::this_thread::sleep_for(250ms);
         ASSERT_EQ(Savers().size(), 1u) << Said();
         ASSERT_NE(x_->FindWindow("SCRNSAVE : Grallix", 10s), 0u);
-        EXPECT_GE(WaitForTheAnimal("e2e_" + c.daemon[0] + ".png", 0, 0, 1024, 768, 3000).count,
-                  3000u);
-        auto shot = Screenshot("e2e_" + c.daemon[0] + ".png");
+        EXPECT_GE(WaitForTheAnimal("e2e_" + c.daemon[0], 0, 0, 1024, 768, 3000).count, 3000u);
+        auto shot = Screenshot("e2e_" + c.daemon[0]);
         EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u);
 
         ASSERT_EQ(std::system("xdotool key a"), 0);
         std::this_thread::sleep_for(1500ms);
-        Screenshot("e2e_" + c.daemon[0] + "_prompt.png");
+        Screenshot("e2e_" + c.daemon[0] + "_prompt");
         EXPECT_NE(ReadFile(windir_.File("trace")).find("dialog created"), std::string::npos)
             << "the password prompt";
         EXPECT_EQ(Savers().size(), 1u) << "no password typed, the saver runs on";

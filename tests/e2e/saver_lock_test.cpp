@@ -204,8 +204,7 @@ TEST_P(SaverLockAttempt, GetsNoKeyPastTheLock) {
     unsigned long saver = StartLockedSaver();
     ASSERT_NE(saver, 0u) << "the saver's window never came";
     GetParam().act(*this, saver, terminal_);
-    ExpectTheLockHoldsAndThePasswordEndsIt(saver,
-                                           std::string("e2e_lock_") + GetParam().name + ".png");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, std::string("e2e_lock_") + GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, SaverLockAttempt, testing::ValuesIn(kAttempts),
@@ -225,7 +224,7 @@ TEST_F(SaverLockOnTwoMonitors, ATerminalOnTheOtherMonitorStaysCovered) {
     Shell("wmctrl -i -a " + Hex(terminal_));
     Shell("xdotool windowraise " + std::to_string(terminal_));
     Shell("xdotool search --name 'w16 cover' windowunmap %@");
-    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_two_monitors.png");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_two_monitors");
 }
 
 // The moment the focus goes to another window is no moment for another client to grab
@@ -234,7 +233,7 @@ TEST_F(SaverLock, AClientThatTakesTheFocusAndGrabsGetsNoKeyboard) {
     unsigned long saver = StartLockedSaver();
     ASSERT_NE(saver, 0u);
     EXPECT_FALSE(x_->StealKeyboard(terminal_, 3s));
-    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_focus_stolen.png");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_focus_stolen");
 }
 
 // A program that holds the keyboard when the saver starts keeps it only until it lets go:
@@ -260,7 +259,7 @@ TEST_F(SaverLock, TakesTheKeyboardOnceAnotherProgramLetsGo) {
     EXPECT_LT(std::chrono::steady_clock::now() - released, 1100ms);
     std::string text = said();
     EXPECT_EQ(text.find("holds the keyboard"), text.rfind("holds the keyboard")) << "once";
-    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_after_holder.png");
+    ExpectTheLockHoldsAndThePasswordEndsIt(saver, "e2e_lock_after_holder");
 }
 
 }  // namespace

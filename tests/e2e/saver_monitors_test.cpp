@@ -58,14 +58,14 @@ class SaverOnTwoMonitors : public w16test::SaverOnXvfb {
 };
 
 TEST_F(SaverOnTwoMonitors, ClearingCoversTheSecondMonitorInBlack) {
-    auto [primary, second] = RunSaver(true, "e2e_two_monitors.png");
+    auto [primary, second] = RunSaver(true, "e2e_two_monitors");
     EXPECT_GT(primary.other, 2000u) << "the animal walks on the primary monitor";
     EXPECT_EQ(primary.desktop, 0u);
     EXPECT_EQ(second.black, std::size_t{kMonitor} * 600) << "all of the second monitor is black";
 }
 
 TEST_F(SaverOnTwoMonitors, WithoutClearingTheSecondMonitorKeepsWhatItShowed) {
-    auto [primary, second] = RunSaver(false, "e2e_two_monitors_on_desktop.png");
+    auto [primary, second] = RunSaver(false, "e2e_two_monitors_on_desktop");
     EXPECT_GT(primary.other, 2000u) << "the animal walks on the primary monitor";
     EXPECT_EQ(second.window, 300u * 200) << "the window closed since shows as it was";
     EXPECT_EQ(second.desktop + second.window, std::size_t{kMonitor} * 600);
@@ -75,7 +75,7 @@ TEST_F(SaverOnTwoMonitors, WithoutClearingTheSecondMonitorKeepsWhatItShowed) {
 // movement of the user's, which would end the saver.
 TEST_F(SaverOnTwoMonitors, APointerOnTheOtherMonitorAtTheStartEndsNothing) {
     ASSERT_EQ(std::system("xdotool mousemove 1200 500"), 0);
-    RunSaver(true, "e2e_two_monitors_pointer.png");
+    RunSaver(true, "e2e_two_monitors_pointer");
     EXPECT_FALSE(Exit(1s)) << "the saver runs on";
     // As a real mouse does: the first motion only records where the pointer is.
     ASSERT_EQ(std::system("xdotool mousemove_relative -- -1 0 sleep 0.2 mousemove_relative -- "
