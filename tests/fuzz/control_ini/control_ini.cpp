@@ -38,12 +38,14 @@ struct Entry {
     std::optional<std::string> value;
 };
 
-// A name as it counts: without the blanks around it.
+// A name as it counts: without the blanks around it (a CR among them, since a CR before
+// the LF of a line, or alone at the end of the file, is no part of a name).
 std::string_view Trim(std::string_view name) {
-    std::size_t begin = name.find_first_not_of(" \t");
+    constexpr std::string_view kBlanks = " \t\r";
+    std::size_t begin = name.find_first_not_of(kBlanks);
     if (begin == name.npos)
         return {};
-    return name.substr(begin, name.find_last_not_of(" \t") - begin + 1);
+    return name.substr(begin, name.find_last_not_of(kBlanks) - begin + 1);
 }
 
 // Every key of every section listed, with what it reads.
