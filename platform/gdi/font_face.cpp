@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "kernel/ansi.h"
+
 namespace w16::gdi {
 namespace {
 
@@ -44,17 +46,6 @@ void CopyInk(const FT_Bitmap& bitmap, Glyph& glyph) {
 }
 
 }  // namespace
-
-char32_t AnsiToUnicode(BYTE ch) {
-    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (ch >= 0x80 && ch < 0xA0)
-        return kHigh[ch - 0x80];
-    return ch;
-}
 
 Font::Font(FontSource source, Library library, FT_FaceRec_* face, FontStyle style)
     : source_(source), library_(std::move(library)), face_(face), style_(style) {}
@@ -231,7 +222,7 @@ Glyph Font::Render(BYTE ch) {
         if (index == 0)
             index = FT_Get_Char_Index(face_, metrics_.tmDefaultChar);
     } else {
-        char32_t code = AnsiToUnicode(ch);
+        char32_t code = kernel::AnsiToUnicode(ch);
         // Control codes have no picture in an outline face: its missing-glyph box shows.
         index = code >= 0x20 ? FT_Get_Char_Index(face_, code) : 0;
     }

@@ -100,7 +100,4 @@ class Font {
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;
 };
 
-// The Unicode character for an ANSI (Windows-1252) byte; 0 for the five unassigned codes.
-char32_t AnsiToUnicode(BYTE ch);
-
 }  // namespace w16::gdi

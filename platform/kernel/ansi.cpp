@@ -12,6 +12,12 @@ constexpr char16_t kHighCharacters[32] = {
 
 }  // namespace
 
+char32_t AnsiToUnicode(BYTE c) {
+    if (c >= 0x80 && c < 0xA0)
+        return kHighCharacters[c - 0x80];
+    return c;
+}
+
 std::optional<BYTE> UnicodeToAnsi(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<BYTE>(c);

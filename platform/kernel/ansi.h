@@ -20,6 +20,8 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
     return CompareNoCase(a, b) == 0;
 }
 
+// The Unicode character of a Windows-1252 byte; 0 for the five bytes the set leaves unused.
+char32_t AnsiToUnicode(BYTE c);
 // The Windows-1252 byte of a Unicode character; nullopt where the set has none (the C1
 // controls U+0080..U+009F among them: those bytes hold the typographic characters).
 std::optional<BYTE> UnicodeToAnsi(char32_t c);

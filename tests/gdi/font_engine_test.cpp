@@ -208,8 +208,6 @@ TEST(FontEngine, OutlineTextIsMappedFromWindows1252) {
     auto font = engine.Realize(Request("MS Sans Serif", -16));
     // 0x80 is the euro sign, 0x81 unassigned (the face's missing-glyph box).
     EXPECT_NE(font->GlyphOf(0x80).ink, font->GlyphOf(0x81).ink);
-    EXPECT_EQ(w16::gdi::AnsiToUnicode(0x80), U'\u20AC');
-    EXPECT_EQ(w16::gdi::AnsiToUnicode(0xE9), U'\u00E9');
 }
 
 TEST(FontEngine, WithNoFontAtAllBoxesStillShowTheText) {

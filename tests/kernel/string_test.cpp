@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kernel/ansi.h"
 #include "support/case_name.h"
 #include "support/test_system.h"
 #include "windows.h"
@@ -21,6 +22,24 @@ TEST(AnsiCase, UpperAndLowerFollowWindows1252) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(AnsiUpper(reinterpret_cast<LPSTR>(uintptr_t{0xE7}))),
               0xC7u);
     EXPECT_EQ(AnsiUpper(nullptr), nullptr);
+}
+
+// Windows-1252 against Unicode, both ways: Latin-1 but for 0x80..0x9F, whose typographic
+// characters go to and from their own code points, and whose five unused bytes map to none.
+TEST(AnsiCharacters, AreWindows1252BothWays) {
+    struct Case {
+        BYTE ansi;
+        char32_t unicode;
+    };
+    for (Case c : {Case{'A', U'A'}, Case{0x80, U'\u20AC'}, Case{0x8A, U'\u0160'},
+                   Case{0x9F, U'\u0178'}, Case{0xE9, U'\u00E9'}, Case{0xFF, U'\u00FF'}}) {
+        EXPECT_EQ(w16::kernel::AnsiToUnicode(c.ansi), c.unicode) << int(c.ansi);
+        EXPECT_EQ(w16::kernel::UnicodeToAnsi(c.unicode), c.ansi) << int(c.ansi);
+    }
+    for (BYTE unused : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(w16::kernel::AnsiToUnicode(unused), U'\0') << int(unused);
+    EXPECT_EQ(w16::kernel::UnicodeToAnsi(U'\u0085'), std::nullopt);
+    EXPECT_EQ(w16::kernel::UnicodeToAnsi(U'\u03A9'), std::nullopt);
 }
 
 TEST(AnsiCase, ComparisonsIgnoreOrKeepCase) {
