@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "display/display.h"
+#include "kernel/icon_image.h"
 #include "kernel/kernel_state.h"
 #include "kernel/services.h"
 #include "start_options.h"
@@ -27,6 +28,10 @@
 
 namespace w16 {
 namespace {
+
+// The program's own icon among its resources, as a saver's module has it; a module without
+// one gets the window system's default icon.
+constexpr WORD kProgramIconId = 100;
 
 // The platform launches a screen saver (a module whose description starts "SCRNSAVE")
 // given "/s", "-s" or "s" full screen; every other run gets a window. A hosted run's
@@ -38,6 +43,8 @@ display::ScreenRequest RequestFor(const kernel::ModuleImage& image,
     bool saver = description.rfind("SCRNSAVE", 0) == 0;
     request.fullScreen = saver && IsSaverSwitch(commandLine);
     request.title = description.empty() ? std::string(image.name ? image.name : "") : description;
+    if (std::optional<kernel::IconImage> icon = kernel::DecodeGroupIcon(image, kProgramIconId))
+        request.icon = display::Picture{icon->width, icon->height, std::move(icon->pixels)};
     return request;
 }
 

@@ -41,6 +41,9 @@ struct ScreenRequest {
     SIZE size{0, 0};          // the screen wanted when not full screen; 0 x 0: the settings'
     bool fullScreen = false;  // cover the monitor at its own resolution (a running saver)
     std::string title;        // the window's title where there is one
+    // The icon the window system shows for the window, where it shows one; its pixels are
+    // 0xAARRGGBB, with alpha, unlike the screen's.
+    std::optional<Picture> icon;
 };
 
 enum class InputKind {

@@ -19,6 +19,10 @@
 #include "support/test_system.h"
 #include "support/xvfb.h"
 #include "user/user.h"
+// Last, after gtest and the platform, whose names Xlib's macros (None, Status) would replace.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -66,6 +70,7 @@ class SdlDriver : public testing::Test {
         w16::display::ScreenRequest request;
         request.fullScreen = fullScreen;
         request.title = kTitle;
+        request.icon = icon_;
         SIZE size = driver_->Open(request, error);
         EXPECT_GT(size.cx, 0) << error;
         // As the Display makes it: in the driver's framebuffer where it offers one.
@@ -127,6 +132,7 @@ class SdlDriver : public testing::Test {
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<w16::display::Screen> screen_;
     std::vector<InputEvent> seen_;
+    std::optional<w16::display::Picture> icon_;  // the window's icon, when a test gives one
 };
 
 w16test::Xvfb* SdlDriver::xvfb_ = nullptr;
@@ -160,6 +166,40 @@ TEST_F(SdlDriver, AWindowHasTheSizeAskedFor) {
     EXPECT_EQ(size.cx, 320);
     EXPECT_EQ(size.cy, 200);
     EXPECT_FALSE(driver_->Desktop()) << "only a full-screen saver starts as the desktop";
+}
+
+// The window system shows the program's icon, alpha and all, and knows the window's class
+// by the program's name rather than the executable's.
+TEST_F(SdlDriver, TheWindowCarriesTheIconAndTheProgramsClass) {
+    icon_ = w16::display::Picture{3, 2, {0xFF112233u, 0, 0x80FFFFFFu, 1, 2, 0xFF000000u}};
+    Open(false);
+    unsigned long window = x_->FindWindow(kTitle, std::chrono::milliseconds(2000));
+    ASSERT_NE(window, 0u);
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                                 1024, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    // Format 32 arrives as longs (of 32 bits each, the upper ones not for us): width,
+    // height, then the pixels as 0xAARRGGBB.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_EQ(count, 2u + 6u);
+    EXPECT_EQ(values[0], 3u);
+    EXPECT_EQ(values[1], 2u);
+    std::vector<uint32_t> pixels(values + 2, values + count);
+    EXPECT_EQ(pixels, icon_->pixels);
+    XFree(data);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(display, window, &hint));
+    EXPECT_STREQ(hint.res_name, "grallix");
+    EXPECT_STREQ(hint.res_class, "grallix");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    XCloseDisplay(display);
 }
 
 TEST_F(SdlDriver, PresentShowsTheDirtyRectanglesOnly) {

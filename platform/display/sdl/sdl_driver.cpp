@@ -22,6 +22,10 @@
 namespace w16::display {
 namespace {
 
+// The window's class and instance name on X11, whatever the executable is called, so
+// that the desktop groups its windows and finds its icon and launcher under that name.
+constexpr const char* kWindowClass = "grallix";
+
 // Hints that hold for the whole process, set before SDL starts its video.
 void SetHints() {
     // Blit to the window surface in memory and send dirty rectangles, rather than
@@ -106,6 +110,7 @@ class SdlDriver final : public Driver {
     std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
+    void SetIcon(const Picture& icon);
     std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                           const RECT& r);
     void Attached() override;
@@ -155,6 +160,17 @@ SdlDriver::~SdlDriver() {
     SDL_Quit();
 }
 
+// The window system's icon of the window; SDL copies the pixels.
+void SdlDriver::SetIcon(const Picture& icon) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
 SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     SDL_Rect bounds{0, 0, windowSize_.cx, windowSize_.cy};
@@ -187,6 +203,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
         return SIZE{0, 0};
     }
+    if (request.icon)
+        SetIcon(*request.icon);
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SysWMinfo info;
@@ -195,6 +213,7 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
         nativeWindow_ = info.info.x11.window;
         nativeDisplay_ = info.info.x11.display;
         IgnoreX11Errors();
+        SetX11WindowClass(nativeDisplay_, nativeWindow_, kWindowClass);
         // Copied while the window is still unmapped, as the desktop under it was.
         if (request.fullScreen)
             covers_.emplace(nativeDisplay_, X11Rect{bounds.x, bounds.y, bounds.w, bounds.h});

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace w16::display {
 namespace {
@@ -85,6 +86,12 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height) {
 
 void IgnoreX11Errors() {
     XSetErrorHandler(OnXError);
+}
+
+void SetX11WindowClass(void* display, unsigned long window, const char* name) {
+    std::string copy = name;  // Xlib takes the names as writable strings
+    XClassHint hint{copy.data(), copy.data()};
+    XSetClassHint(static_cast<Display*>(display), window, &hint);
 }
 
 void BeforeDestroyingLostX11Window(void* display, unsigned long window) {

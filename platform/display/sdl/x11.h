@@ -19,6 +19,10 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 // are reported once on stderr.
 void IgnoreX11Errors();
 
+// Sets the window's WM_CLASS (instance and class name both `name`); `display` is an X11
+// Display*.
+void SetX11WindowClass(void* display, unsigned long window, const char* name);
+
 // Lets SDL tear down a window that the window system already destroyed: call before and
 // after SDL_DestroyWindow. SDL waits for the window's UnmapNotify when it hides it, which
 // a destroyed window never sends again; Before queues one on SDL's own connection
