@@ -49,7 +49,7 @@ void InvalidateArea(Window& w, const RECT& screenPart) {
 // copy of it is kept for later: a program that wants to show that picture again (the
 // saver's scene) keeps the copy it needs itself.
 void PaintDesktop(const RectList& area) {
-    display::Screen& screen = System::Current().display().screen();
+    display::Screen& screen = TheUser().display().screen();
     for (RECT r : area) {
         r = Intersection(r, RECT{0, 0, static_cast<int16_t>(screen.width()),
                                  static_cast<int16_t>(screen.height())});
