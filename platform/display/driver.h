@@ -47,14 +47,16 @@ struct ScreenRequest {
 };
 
 enum class InputKind {
-    KeyDown,       // virtualKey pressed (repeats arrive as further KeyDowns), typing `text`
-    KeyUp,         // virtualKey released
-    Text,          // `text` typed with no key press of its own (an input method's result)
-    MouseMove,     // the mouse is at position
-    ButtonDown,    // button pressed at position
-    ButtonUp,      // button released at position
-    CloseRequest,  // the window system asks the program's window to close
-    Terminate,     // the task must end now (SIGTERM)
+    KeyDown,          // virtualKey pressed (repeats arrive as further KeyDowns), typing `text`
+    KeyUp,            // virtualKey released
+    Text,             // `text` typed with no key press of its own (an input method's result)
+    MouseMove,        // the mouse is at position
+    ButtonDown,       // button pressed at position
+    ButtonUp,         // button released at position
+    CloseRequest,     // the window system asks `window` (0: the active one) to close
+    WindowMoved,      // the window system moved `window`: its frame's top-left is at position
+    WindowActivated,  // the window system gave `window` the focus (the user clicked it)
+    Terminate,        // the task must end now (SIGTERM)
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -73,6 +75,23 @@ struct InputEvent {
     // comes from the key); nullopt when the driver does not know, and USER's
     // TranslateMessage takes the US layout's character of the key.
     std::optional<std::string> text;
+    // The top-level window a CloseRequest, WindowMoved or WindowActivated is about (its
+    // TopLevelWindow::id); 0 where the driver shows one screen and no window of its own.
+    uint32_t window = 0;
+};
+
+// A visible top-level window of the platform (a child of the desktop), as USER tells the
+// driver of it. Outside a running saver the SDL driver shows each as a native window of the
+// desktop; a top-most pop-up that covers the whole screen is a running saver's, which the
+// driver shows full screen and keeps the keyboard and the mouse for. Drivers that show
+// one screen (headless, hosted) need not look at them.
+struct TopLevelWindow {
+    uint32_t id = 0;       // the window's handle, never 0
+    RECT rect{};           // where it stands on the screen, frame included
+    std::string title;     // its caption, Windows-1252
+    uint32_t owner = 0;    // the top-level window that owns it (a dialog's owner), or 0
+    bool popup = false;    // WS_POPUP
+    bool topmost = false;  // WS_EX_TOPMOST
 };
 
 class Driver {
@@ -127,6 +146,15 @@ class Driver {
     virtual void WarpCursor(POINT to) = 0;
     // Keeps the keyboard and the mouse to the program's window (a protected saver).
     virtual void GrabInput(bool grab) = 0;
+
+    // A top-level window was shown, or moved, resized or retitled while visible: USER tells
+    // again after every such change, with the whole record.
+    virtual void PlaceWindow(const TopLevelWindow& /*window*/) {}
+    // A top-level window was hidden or destroyed.
+    virtual void RemoveWindow(uint32_t /*id*/) {}
+    // The program made a top-level window the active one: the window system is to raise it
+    // and give it the focus.
+    virtual void ActivateWindow(uint32_t /*id*/) {}
 
     static constexpr int kScriptEndStatus = 124;   // the headless script was used up
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number

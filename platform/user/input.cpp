@@ -225,6 +225,8 @@ void DeliverEvent(const display::InputEvent& event) {
             if (HWND active = GetActiveWindow())
                 PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
+        case display::InputKind::WindowMoved:
+        case display::InputKind::WindowActivated:
         case display::InputKind::Terminate:
             break;
     }
