@@ -32,11 +32,14 @@ void RaiseNativeWindow(HWND hwnd);
 // A window being freed: the driver forgets it if it still shows it.
 void ForgetNativeWindow(HWND hwnd);
 
-// The window system moved a native window: its frame's top-left is now at `frame`.
-void NativeWindowMoved(HWND hwnd, POINT frame);
-// The window system gave a native window the focus.
-void NativeWindowActivated(HWND hwnd);
-// The window system asks a window to close (0: the active one).
-void NativeWindowCloseRequested(HWND hwnd);
+// What the window system did to the native window `id` (display::InputEvent's window).
+// It moved it: its frame's top-left is now at `frame`; the window moves there as
+// SetWindowPos moves it.
+void NativeWindowMoved(uint32_t id, POINT frame);
+// It gave it the focus: the window is activated as SetActiveWindow does, or, when a modal
+// dialog keeps it disabled, that dialog is, and the focus goes to it.
+void NativeWindowActivated(uint32_t id);
+// It asks the window (0: the active one) to close: WM_SYSCOMMAND SC_CLOSE is posted to it.
+void NativeWindowCloseRequested(uint32_t id);
 
 }  // namespace w16::user

@@ -204,5 +204,125 @@ TEST_F(NativeWindowTest, OnlyChangesOfVisibleTopLevelWindowsAreTold) {
     EXPECT_EQ(Calls(), expected);
 }
 
+// What the window system reports of a native window, as the driver delivers it.
+w16::display::InputEvent FromWindowSystem(w16::display::InputKind kind, HWND hwnd, POINT at = {}) {
+    return w16::display::InputEvent{.kind = kind, .position = at, .window = hwnd};
+}
+
+// A move the window system made is the window's, in SetWindowPos's messages, and is not
+// told back; what the window changes of it is.
+TEST_F(NativeWindowTest, MoveOfTheWindowSystemMovesTheWindowWithoutAnEcho) {
+    HWND main = MakeMain();
+    ClearCalls();
+    ClearLog();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowMoved, main, {100, 120}));
+    Pump();
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(Only({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, main),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}));
+    EXPECT_EQ(Of(WM_MOVE).back().lParam, MAKELPARAM(100 + 4, 120 + 4 + 19));  // the client's
+    EXPECT_TRUE(Calls().empty());
+
+    answer = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_WINDOWPOSCHANGING)
+            reinterpret_cast<WINDOWPOS*>(l)->y =
+                std::max<int16_t>(0, reinterpret_cast<WINDOWPOS*>(l)->y);
+        return std::nullopt;
+    };
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowMoved, main, {30, -40}));
+    // Windows the platform does not show are no one's to move.
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowMoved, 0x7777, {1, 1}));
+    Pump();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"place main 30,0 300x200 \"Main\""}));
+}
+
+// The focus the window system gives is the activation, in the system's order of messages,
+// and is not told back.
+TEST_F(NativeWindowTest, FocusOfTheWindowSystemActivatesTheWindow) {
+    HWND main = MakeMain();
+    HWND other = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 400, 10, 100, 100, 0, 0, "Other");
+    Name(other, "other");
+    ASSERT_EQ(GetActiveWindow(), other);
+    ClearCalls();
+    ClearLog();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowActivated, main));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), main);
+    std::vector<std::pair<HWND, UINT>> expected{{other, WM_NCACTIVATE}, {other, WM_ACTIVATE},
+                                                {main, WM_NCACTIVATE},  {main, WM_ACTIVATE},
+                                                {other, WM_KILLFOCUS},  {main, WM_SETFOCUS}};
+    EXPECT_EQ(Sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}), expected);
+    EXPECT_TRUE(Calls().empty());
+}
+
+// A window kept disabled by the pop-up it owns gives the activation to that pop-up, and the
+// window system's focus goes there; so does a refused activation go back where it was.
+TEST_F(NativeWindowTest, FocusOnADisabledOwnerOrARefusedOneGoesBackToTheActiveWindow) {
+    HWND main = MakeMain();
+    HWND popup = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 80, main, 0, "Popup");
+    Name(popup, "popup");
+    HWND other = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 400, 10, 100, 100, 0, 0, "Other");
+    Name(other, "other");
+    EnableWindow(main, FALSE);
+    ClearCalls();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowActivated, main));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), popup);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"activate popup"}));
+
+    // Again, with the pop-up active already: only the focus goes back to it.
+    ClearCalls();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowActivated, main));
+    Pump();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"activate popup"}));
+
+    answer = [&](HWND hwnd, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == popup && m == WM_NCACTIVATE && !w)
+            return 0;  // keeps the activation
+        return std::nullopt;
+    };
+    ClearCalls();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::WindowActivated, other));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), popup);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"activate popup"}));
+}
+
+// A close request is the Close command of the window it names, or of the active window;
+// a window that a modal dialog keeps disabled takes none.
+TEST_F(NativeWindowTest, CloseRequestIsTheCloseCommandOfItsWindow) {
+    HWND main = MakeMain();
+    HWND popup = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 80, main, 0, "Popup");
+    answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_SYSCOMMAND)
+            return 0;  // closes nothing
+        return std::nullopt;
+    };
+    auto closed = [&] {
+        std::vector<HWND> out;
+        for (const Logged& l : Of(WM_SYSCOMMAND)) {
+            if (l.wParam == SC_CLOSE)
+                out.push_back(l.hwnd);
+        }
+        return out;
+    };
+    ClearLog();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::CloseRequest, main));
+    driver().Queue(FromWindowSystem(w16::display::InputKind::CloseRequest, 0));
+    Pump();
+    EXPECT_EQ(closed(), (std::vector<HWND>{main, popup}));
+    EnableWindow(main, FALSE);
+    ClearLog();
+    driver().Queue(FromWindowSystem(w16::display::InputKind::CloseRequest, main));
+    driver().Queue(FromWindowSystem(w16::display::InputKind::CloseRequest, 0x7777));
+    Pump();
+    EXPECT_TRUE(closed().empty());
+}
+
 }  // namespace
 }  // namespace w16test
