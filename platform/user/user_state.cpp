@@ -48,8 +48,9 @@ User::~User() {
 }
 
 std::span<const WindowFreedHandler> User::windowFreed() const {
-    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
-                                                       DropQueuedInputOf, ForgetInputOf};
+    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf,  CloseDcsOf,
+                                                       DropCaretOf,   DropQueuedInputOf,
+                                                       ForgetInputOf, ForgetNativeWindow};
     return kHandlers;
 }
 

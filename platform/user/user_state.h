@@ -25,6 +25,7 @@
 #include "user/message.h"
 #include "user/paint.h"
 #include "user/timer.h"
+#include "user/toplevel.h"
 #include "user/window.h"
 
 namespace w16::display {
@@ -69,6 +70,7 @@ class User {
     CursorState& cursor() { return cursor_; }
     CaretState& caret() { return caret_; }
     IconTable& icons() { return icons_; }
+    NativeWindowState& nativeWindows() { return nativeWindows_; }
 
   private:
     unsigned tickMs_;
@@ -90,6 +92,7 @@ class User {
     CursorState cursor_;
     CaretState caret_;
     IconTable icons_;
+    NativeWindowState nativeWindows_;
 };
 
 inline User& TheUser() {

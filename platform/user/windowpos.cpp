@@ -1,6 +1,7 @@
 // Placing windows: position, size, z-order, visibility, enabling, and the point queries.
 #include <algorithm>
 
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -125,6 +126,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
         if ((fuFlags & SWP_FRAMECHANGED) && IsShown(*w))
             w->frame = true;
     }
+    SyncNativeWindow(hwnd);
 
     bool hidden = wasVisible && !(w->style & WS_VISIBLE);
     if (hidden)
