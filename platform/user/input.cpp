@@ -182,14 +182,6 @@ void DeliverMouse(const display::InputEvent& event) {
 
 }  // namespace
 
-Window* MouseTarget(POINT at) {
-    Window* w = WindowAt(at);
-    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
-        (TopLevelOf(w)->style & WS_DISABLED))
-        return nullptr;
-    return w;
-}
-
 WORD MouseKeyFlags() {
     WORD flags = 0;
     if (IsKeyDown(VK_LBUTTON))
