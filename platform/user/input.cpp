@@ -12,8 +12,7 @@ constexpr DWORD kDoubleClickMs = 500;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
            std::optional<std::string> typed = std::nullopt) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position},
-               std::move(typed));
+    QueueInput(MakeMessage(hwnd, message, wParam, lParam), std::move(typed));
 }
 
 LPARAM KeyData(bool down, bool wasDown, bool alt) {

@@ -19,6 +19,7 @@
 #include "user/caret.h"
 #include "user/class.h"
 #include "user/cursor.h"
+#include "user/dc.h"
 #include "user/hook.h"
 #include "user/icon.h"
 #include "user/input.h"
