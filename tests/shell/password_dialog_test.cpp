@@ -225,6 +225,59 @@ TEST_F(OpenDialogTest, PromptOutlastsACloseRequest) {
     EXPECT_EQ(result, 1);
 }
 
+// The configure dialog, its Set Password, and the window system's close request on the
+// change-password dialog that opens: a timer takes one step every 100 ms.
+struct CloseSteps {
+    w16test::FakeDriver* driver = nullptr;
+    HWND configure = 0;
+    HWND change = 0;
+    int step = 0;
+} closeSteps;
+
+LRESULT CALLBACK CloseStepTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
+    CloseSteps& s = closeSteps;
+    w16test::FakeDriver& driver = *s.driver;
+    switch (s.step++) {
+        case 0:
+            s.configure = GetActiveWindow();
+            driver.KeyDown(VK_MENU, dwTime);
+            driver.Key('S', dwTime);
+            driver.KeyUp(VK_MENU, dwTime);
+            break;
+        case 1:
+            s.change = GetActiveWindow();
+            EXPECT_EQ(GetWindow(s.change, GW_OWNER), s.configure);
+            driver.Queue(w16::display::InputEvent{.kind = w16::display::InputKind::CloseRequest,
+                                                  .window = s.change},
+                         dwTime);
+            break;
+        default:
+            EXPECT_FALSE(IsWindow(s.change));
+            EXPECT_EQ(GetActiveWindow(), s.configure);
+            EXPECT_TRUE(IsWindowEnabled(s.configure));
+            KillTimer(hWnd, idTimer);
+            driver.Key(VK_ESCAPE, dwTime);
+            break;
+    }
+    return 0;
+}
+
+// Closing the change-password dialog from the window system is its Cancel: no password
+// is written, and the configure dialog stays, active again, until its own Esc.
+TEST_F(OpenDialogTest, CloseRequestCancelsTheChangePasswordDialogAndLeavesTheConfigureDialog) {
+    WritePrivateProfileString("Screen Saver.Grallix", "PWProtected", "1", "control.ini");
+    closeSteps = CloseSteps{&driver()};
+    driver().RunUntil(GetTickCount() + 5000);
+    SetTimer(0, 0, 100, CloseStepTimer);
+    EXPECT_EQ(DialogBox(instance(), MAKEINTRESOURCE(IDD_CONFIGURE), 0, ScreenSaverConfigureDialog),
+              0);
+    EXPECT_EQ(closeSteps.step, 3);
+    char stored[16] = "none";
+    GetPrivateProfileString("ScreenSaver", "Password", "none", stored, sizeof stored,
+                            "control.ini");
+    EXPECT_STREQ(stored, "none");
+}
+
 // The help key hook, called as the dialog loop calls it, with a message of the open
 // change-password dialog: F1 on a field becomes the help message to the dialog itself.
 TEST_F(OpenDialogTest, HelpHookTurnsF1IntoTheHelpMessageToTheDialog) {

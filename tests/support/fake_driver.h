@@ -43,6 +43,15 @@ class FakeDriver final : public w16::display::Driver {
         pointer_ = to;
     }
     void GrabInput(bool grab) override {}
+    void PlaceWindow(const w16::display::TopLevelWindow& window) override {
+        windowCalls.push_back(WindowCall{WindowCall::Place, window});
+    }
+    void RemoveWindow(uint32_t id) override {
+        windowCalls.push_back(WindowCall{WindowCall::Remove, {.id = id}});
+    }
+    void ActivateWindow(uint32_t id) override {
+        windowCalls.push_back(WindowCall{WindowCall::Activate, {.id = id}});
+    }
 
     // Lets waits move the clock up to `ms`; the run ends at the first wait past it.
     void RunUntil(uint64_t ms) { runUntil_ = ms; }
@@ -66,6 +75,12 @@ class FakeDriver final : public w16::display::Driver {
     std::vector<std::optional<uint64_t>> deadlines;  // of every Wait
     std::vector<bool> cursorShows;
     std::vector<POINT> warps;
+    // What USER told of its top-level windows, in order; Remove and Activate fill only the id.
+    struct WindowCall {
+        enum Kind { Place, Remove, Activate } kind;
+        w16::display::TopLevelWindow window;
+    };
+    std::vector<WindowCall> windowCalls;
 
   private:
     struct Timed {
