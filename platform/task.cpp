@@ -208,7 +208,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     if (!system.display().ok())
         return StartFailed(system.display().error());
     auto watching = watcher.Watch(*system.display().driver());
-    HINSTANCE instance = kernel::TheKernel().modules().Load(image);
+    HINSTANCE instance = system.kernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);
     InstanceLock lock(settings.runtimeDir, LockName(image.name, settings.xDisplay, settings.host));
@@ -222,7 +222,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
         status = ended.status;
     }
     WriteSnapshot(system, settings.snapshot);
-    kernel::TheKernel().modules().Unload(instance);
+    system.kernel().modules().Unload(instance);
     return status;
 }
 
