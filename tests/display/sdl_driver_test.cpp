@@ -306,38 +306,7 @@ TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {
     ASSERT_TRUE(Next(InputKind::ButtonUp));
 }
 
-// Where a window of the X server stands on the screen, and the window it is transient for.
-struct Placement {
-    int x = 0, y = 0, width = 0, height = 0;
-    unsigned long transientFor = 0;
-    bool operator==(const Placement&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Placement& p) {
-    return out << p.width << "x" << p.height << "+" << p.x << "+" << p.y << " for "
-               << p.transientFor;
-}
-
-Placement PlacementOf(unsigned long window) {
-    Placement p;
-    ::Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return p;
-    XWindowAttributes attributes{};
-    ::Window child = 0;
-    if (XGetWindowAttributes(display, window, &attributes)) {
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &p.x, &p.y,
-                              &child);
-        p.width = attributes.width;
-        p.height = attributes.height;
-    }
-    // SDL makes a window without an owner transient for the root, which is none.
-    ::Window owner = 0;
-    if (XGetTransientForHint(display, window, &owner) && owner != DefaultRootWindow(display))
-        p.transientFor = owner;
-    XCloseDisplay(display);
-    return p;
-}
+using Placement = w16test::XClient::Placement;
 
 // The window's title as the window-manager hints have it, UTF-8.
 std::string NameOf(unsigned long window) {
@@ -392,8 +361,8 @@ TEST_F(SdlDriver, OutsideSaverModeEachWindowIsANativeWindow) {
     ASSERT_NE(dialog, 0u);
     ASSERT_NE(owned, 0u);
     EXPECT_EQ(NameOf(dialog), "Setup \xE2\x80\x93 Grallix") << "the caption in UTF-8";
-    EXPECT_EQ(PlacementOf(dialog), (Placement{100, 80, 300, 200, 0}));
-    EXPECT_EQ(PlacementOf(owned), (Placement{500, 300, 200, 100, dialog}));
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{100, 80, 300, 200, 0}));
+    EXPECT_EQ(x_->PlacementOf(owned), (Placement{500, 300, 200, 100, dialog}));
     EXPECT_EQ(x_->Pixel(110, 90), kDialogColour);
     EXPECT_EQ(x_->Pixel(699, 399), kOwnedColour);
     EXPECT_EQ(x_->Pixel(50, 50), kDesktop) << "nothing of the screen outside the windows shows";
@@ -407,7 +376,7 @@ TEST_F(SdlDriver, OutsideSaverModeEachWindowIsANativeWindow) {
     RECT dirty{600, 350, 800, 450};
     driver_->Present(*screen_, std::span<const RECT>(&dirty, 1));
     Collect(200);
-    EXPECT_EQ(PlacementOf(dialog), (Placement{120, 90, 300, 200, 0}));
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{120, 90, 300, 200, 0}));
     EXPECT_EQ(x_->Pixel(650, 380), 0x0000FFu);
     EXPECT_EQ(x_->Pixel(520, 310), kOwnedColour) << "outside the dirty rectangle";
     EXPECT_EQ(x_->Pixel(750, 420), kDesktop) << "outside every window";
@@ -459,7 +428,7 @@ TEST_F(SdlDriver, AScaledWindowShowsEachPixelTwiceOverAndTheMouseScalesBack) {
     unsigned long dialog = x_->FindWindow("Grallix", std::chrono::milliseconds(2000));
     ASSERT_NE(dialog, 0u);
 
-    EXPECT_EQ(PlacementOf(dialog), (Placement{200, 160, 600, 400, 0}));
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{200, 160, 600, 400, 0}));
     for (auto [x, y] : {std::pair{202, 162}, {203, 162}, {202, 163}, {203, 163}})
         EXPECT_EQ(x_->Pixel(x, y), 0xFFFFFFu) << x << "," << y;
     EXPECT_EQ(x_->Pixel(201, 162), kDialogColour);
