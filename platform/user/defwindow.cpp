@@ -210,3 +210,18 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return 0;
     }
 }
+
+namespace w16::user {
+
+// The desktop window's class, whose procedure is the default one; User makes the one
+// desktop window at start-up.
+const SystemClass kDesktopClass = {
+    .name = "#32769",
+    .style = 0,
+    .proc = DefWindowProc,
+    .wndExtra = 0,
+    .cursor = nullptr,
+    .backgroundIndex = 0,
+};
+
+}  // namespace w16::user

@@ -13,8 +13,7 @@ constexpr DWORD kDoubleClickMs = 500;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
            std::optional<std::string> typed = std::nullopt) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position},
-               std::move(typed));
+    QueueInput(MakeMessage(hwnd, message, wParam, lParam), std::move(typed));
 }
 
 LPARAM KeyData(bool down, bool wasDown, bool alt) {
@@ -182,14 +181,6 @@ void DeliverMouse(const display::InputEvent& event) {
 }
 
 }  // namespace
-
-Window* MouseTarget(POINT at) {
-    Window* w = WindowAt(at);
-    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
-        (TopLevelOf(w)->style & WS_DISABLED))
-        return nullptr;
-    return w;
-}
 
 WORD MouseKeyFlags() {
     WORD flags = 0;

@@ -19,6 +19,7 @@
 #include "user/caret.h"
 #include "user/class.h"
 #include "user/cursor.h"
+#include "user/dc.h"
 #include "user/hook.h"
 #include "user/icon.h"
 #include "user/input.h"
@@ -54,8 +55,8 @@ class User {
     const std::string& windowsDir() const { return windowsDir_; }
     // The display, for presenting the screen and telling the driver of the cursor.
     display::Display& display() { return display_; }
-    // Told of every window freed, in this order.
-    std::span<const WindowFreedHandler> windowFreed() const;
+    // Told of every window freed, in this order: the window code names none of them.
+    std::span<const WindowFreedHandler> windowFreed() const { return windowFreed_; }
 
     AtomTable& atoms() { return atoms_; }
     ClassTable& classes() { return classes_; }
@@ -73,10 +74,13 @@ class User {
     NativeWindowState& nativeWindows() { return nativeWindows_; }
 
   private:
+    static std::span<const WindowFreedHandler> WindowFreedHandlers();
+
     unsigned tickMs_;
     bool debug_;
     std::string windowsDir_;
     display::Display& display_;
+    std::span<const WindowFreedHandler> windowFreed_;
     SIZE screen_{};
     AtomTable atoms_;
     ClassTable classes_;

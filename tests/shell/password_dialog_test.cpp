@@ -25,11 +25,11 @@ namespace {
 
 class ProgramDialogTest : public testing::Test {
   protected:
-    ProgramDialogTest() : driver_(new w16test::FakeDriver()) {
+    ProgramDialogTest() {
         w16::Settings settings = w16test::TestSettings(dir_.path());
         settings.runtimeDir = dir_.path();
-        system_ = std::make_unique<w16::System>(std::move(settings),
-                                                std::unique_ptr<w16::display::Driver>(driver_));
+        system_ =
+            std::make_unique<w16::System>(std::move(settings), w16test::FakeDriver::Maker(driver_));
         instance_ = w16::kernel::TheKernel().modules().Load(w16ApplicationModule);
     }
     ~ProgramDialogTest() override { system_->SkipExitReport(); }
@@ -103,7 +103,7 @@ class ProgramDialogTest : public testing::Test {
     }
 
     w16test::TempDir dir_;
-    w16test::FakeDriver* driver_;
+    w16test::FakeDriver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
     HINSTANCE instance_ = 0;
     std::vector<std::string> clipped_;
