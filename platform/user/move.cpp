@@ -28,7 +28,8 @@ bool IsKeyMessage(UINT message) {
 // One move under way: the window moves by as much as the pointer has moved since the start.
 class Move {
   public:
-    Move(Window& w, bool keyboard) : hwnd_(w.hwnd), keyboard_(keyboard) {
+    Move(Window& w, bool keyboard)
+        : hwnd_(w.hwnd), active_(GetActiveWindow()), keyboard_(keyboard) {
         start_ = POINT{w.rect.left, w.rect.top};
         limit_ = RECT{0, 0, TheUser().screen().cx, TheUser().screen().cy};
         if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
@@ -47,10 +48,18 @@ class Move {
         pointer_ = anchor_;
     }
 
-    bool done() const { return done_ || !IsWindow(hwnd_) || GetCapture() != hwnd_; }
+    // The move ends as asked, and also when the window goes, loses the capture, or the
+    // activation moves (the window system gave another window the focus).
+    bool done() const {
+        return done_ || !IsWindow(hwnd_) || GetCapture() != hwnd_ || GetActiveWindow() != active_;
+    }
 
-    // Takes every key and mouse message while the move lasts; true when taken.
+    // Takes every key and mouse message while the move lasts; true when taken. One that
+    // comes after the move ended (the activation moved while the loop waited) is left to
+    // go where it was sent.
     bool Handle(const MSG& msg) {
+        if (done())
+            return false;
         switch (msg.message) {
             case WM_MOUSEMOVE:
             case WM_NCMOUSEMOVE:
@@ -103,6 +112,7 @@ class Move {
     }
 
     HWND hwnd_;
+    HWND active_;  // the active window when the move began
     bool keyboard_;
     POINT start_{};   // the window's top-left at the start, on the screen
     POINT origin_{};  // where SetWindowPos's coordinates start: a child's parent's client area

@@ -154,5 +154,24 @@ TEST_F(MoveTest, EscDuringADragPutsTheWindowBack) {
     EXPECT_EQ(Of(WM_MOVE).size(), 2u);  // there and back
 }
 
+// The window system giving another window the focus ends the move where it stands: the
+// keys after it are that window's.
+TEST_F(MoveTest, ActivationOfAnotherWindowEndsTheMove) {
+    HWND other = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 400, 300, 100, 100, 0, 0, "Other");
+    SetActiveWindow(hwnd);
+    ClearLog();
+    driver().Key(VK_RIGHT);
+    driver().Queue(w16::display::InputEvent{.kind = w16::display::InputKind::WindowActivated,
+                                            .window = other});
+    driver().Key(VK_RIGHT);
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, 0);
+    Pump();
+    EXPECT_EQ(TopLeft().x, 100 + kMoveKeyStep);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetCapture(), 0);
+    ASSERT_EQ(Of(WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(Of(WM_KEYDOWN).front().hwnd, other);
+}
+
 }  // namespace
 }  // namespace w16test
