@@ -1,5 +1,6 @@
 // The real `grallix /c` under a window manager (openbox) on Xvfb: the configure dialog is
-// one native window of the desktop the size of the dialog, with no box around it; what it
+// one native window of the desktop the size of the dialog, with no box around it, that its
+// caption drags; what it
 // opens (the change-password dialog, transient for it, and the help window) are windows of
 // their own; the window manager's close request cancels the change-password dialog alone;
 // OK writes control.ini; and with W16_SCALE=2 every pixel shows as four, where a click
@@ -90,6 +91,22 @@ TEST_F(ConfigureDialog, IsAWindowOfTheDesktopAndSoIsWhatItOpens) {
     EXPECT_EQ(At(shot, at.x + at.width, at.y + 10), kDesktop);
     EXPECT_LT(at.width, 640);
     EXPECT_LT(at.height, 480);
+
+    // Its caption dragged, the window follows.
+    int grabX = at.x + at.width / 2, grabY = at.y + 8;
+    Shell("xdotool mousemove " + std::to_string(grabX) + " " + std::to_string(grabY) +
+          " mousedown 1 sleep 0.1 mousemove " + std::to_string(grabX + 40) + " " +
+          std::to_string(grabY + 30) + " sleep 0.1 mousemove " + std::to_string(grabX + 100) + " " +
+          std::to_string(grabY + 80) + " sleep 0.1 mouseup 1");
+    EXPECT_TRUE(Eventually(
+        [&] {
+            Placement moved = x_->PlacementOf(dialog);
+            return moved.x == at.x + 100 && moved.y == at.y + 80;
+        },
+        3s))
+        << "the dialog is at " << testing::PrintToString(x_->PlacementOf(dialog));
+    at = x_->PlacementOf(dialog);
+    Screenshot("e2e_configure_moved");
 
     Click(at, kPasswordProtected);
     Click(at, kSetPassword);
