@@ -20,6 +20,7 @@
 #include "display/sdl/window_rules.h"
 #include "display/sdl/x11.h"
 #include "display/sdl/x11_covers.h"
+#include "display/sdl/x11_desktop_read.h"
 #include "display/sdl/x11_lock.h"
 #include "display/sdl/x11_framebuffer.h"
 #include "display/sdl/x11_wait.h"
@@ -98,8 +99,11 @@ Picture Downsampled(const uint32_t* pixels, int width, SIZE size, int scale) {
 
 class SdlDriver final : public Driver {
   public:
-    SdlDriver(int scale, kernel::Clock& clock)
-        : scale_(scale), clock_(clock), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    SdlDriver(int scale, kernel::Clock& clock, std::unique_ptr<X11DesktopRead> desktopRead)
+        : scale_(scale),
+          clock_(clock),
+          desktopRead_(std::move(desktopRead)),
+          wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         wakeEvent_ = SDL_RegisterEvents(1);
     }
     ~SdlDriver() override;
@@ -156,6 +160,7 @@ class SdlDriver final : public Driver {
     SIZE size_{0, 0};
     bool managed_ = false;  // a window manager runs
     std::optional<Picture> icon_;
+    std::unique_ptr<X11DesktopRead> desktopRead_;  // begun before SDL started, where on X11
     Uint32 wakeEvent_ = 0;
     int wakeFd_;  // wakes a Wait that sleeps on the X11 connection (RequestTerminate)
     // While SDL finishes what X events began (settle, below): until when it is pumped on
@@ -268,14 +273,19 @@ std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request)
 }
 
 // The desktop is copied while no window of ours is mapped, or it would show one: into the
-// framebuffer where there is one. A scaled screen gets it at its own size.
+// framebuffer where there is one, which the read begun before SDL started is where the
+// root is the monitor. A scaled screen gets it at its own size.
 void SdlDriver::ReadDesktop() {
+    std::unique_ptr<X11DesktopRead> early = std::move(desktopRead_);
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
         return;
     int width = size_.cx * monitor_.scale, height = size_.cy * monitor_.scale;
-    if (xDisplay_)
+    if (xDisplay_ && early)
+        framebuffer_ = early->Take(xDisplay_, monitor_.x, monitor_.y, width, height);
+    bool read = framebuffer_ != nullptr;
+    if (xDisplay_ && !framebuffer_)
         framebuffer_ = X11Framebuffer::Create(xDisplay_, width, height);
-    if (framebuffer_ && framebuffer_->ReadRoot(monitor_.x, monitor_.y)) {
+    if (framebuffer_ && (read || framebuffer_->ReadRoot(monitor_.x, monitor_.y))) {
         screenInFramebuffer_ = monitor_.scale == 1;
         if (!screenInFramebuffer_)
             desktop_ = Downsampled(framebuffer_->pixels(), width, size_, monitor_.scale);
@@ -758,6 +768,10 @@ void SdlDriver::GrabInput(bool grab) {
 }  // namespace
 
 DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
+    // Where SDL may run on X11, the desktop is read meanwhile.
+    std::unique_ptr<X11DesktopRead> desktopRead;
+    if (!settings.xDisplay.empty())
+        desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Failure failure{std::string("SDL cannot open the display: ") + SDL_GetError()};
@@ -766,7 +780,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
-    return std::make_unique<SdlDriver>(settings.scale, clock);
+    return std::make_unique<SdlDriver>(settings.scale, clock, std::move(desktopRead));
 }
 
 }  // namespace w16::display
