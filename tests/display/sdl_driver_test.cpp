@@ -33,6 +33,14 @@ using w16::display::InputKind;
 constexpr const char* kTitle = "w16 sdl test";
 constexpr uint32_t kSaverWindow = 0x1234;  // the platform's handle of the saver's window
 
+constexpr uint32_t kDesktop = 0x336699;
+constexpr uint32_t kDialogColour = 0xC00000;
+constexpr uint32_t kOwnedColour = 0x00A000;
+const w16::display::TopLevelWindow kDialog{
+    .id = 1, .rect = RECT{100, 80, 400, 280}, .title = "Setup \x96 Grallix"};
+const w16::display::TopLevelWindow kOwned{
+    .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
+
 class SdlDriver : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -160,12 +168,11 @@ TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
 TEST_F(SdlDriver, TheWindowMapsAtTheFirstPresentationOnly) {
     Open(true, false);
     EXPECT_EQ(x_->FindWindow(kTitle), 0u);
-    driver_->GrabInput(true);
     EXPECT_TRUE(x_->KeyboardFree()) << "nothing to grab with yet";
     PresentAll();
     EXPECT_NE(x_->FindWindow(kTitle, std::chrono::milliseconds(2000)), 0u);
     Collect(100);
-    EXPECT_FALSE(x_->KeyboardFree()) << "the grab asked for before is in place once shown";
+    EXPECT_FALSE(x_->KeyboardFree()) << "the saver's grab is in place once its window shows";
 }
 
 // The window system shows the program's icon, alpha and all, and knows the window's class
@@ -253,15 +260,19 @@ TEST_F(SdlDriver, RealKeysCarryTheTextTheyTyped) {
     ASSERT_TRUE(x_->PutOnKey("semicolon", "Greek_OMEGA"));
     ASSERT_TRUE(x_->PutOnKey("", "udiaeresis"));
     for (bool grab : {false, true}) {
-        Open();
+        // A native window that SDL focuses as it maps it (no window manager runs), or the
+        // saver's, whose grab is taken while another window has the focus.
+        Open(grab, false);
         if (grab) {
-            // Another window has the focus when the grab is taken.
             unsigned long other = x_->CreateWindow(0, 0, 50, 50, 0x00FF00);
             Run("xdotool windowfocus --sync " + std::to_string(other));
             Settle();
-            driver_->GrabInput(true);
-            Settle();
+        } else {
+            driver_->PlaceWindow(kDialog);
+            driver_->ActivateWindow(kDialog.id);
         }
+        PresentAll();
+        Settle();
         seen_.clear();
         Run("xdotool key --delay 20 a eacute EuroSign Greek_OMEGA Return udiaeresis");
         Collect(500);
@@ -333,14 +344,6 @@ void Fill(w16::display::Screen& screen, RECT r, uint32_t colour) {
     for (int y = r.top; y < r.bottom; ++y)
         std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, colour);
 }
-
-constexpr uint32_t kDesktop = 0x336699;
-constexpr uint32_t kDialogColour = 0xC00000;
-constexpr uint32_t kOwnedColour = 0x00A000;
-const w16::display::TopLevelWindow kDialog{
-    .id = 1, .rect = RECT{100, 80, 400, 280}, .title = "Setup \x96 Grallix"};
-const w16::display::TopLevelWindow kOwned{
-    .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
 
 // Outside saver mode each top-level window is a native window of its own where the window
 // stands, the owned one transient for its owner's, and nothing else of the screen shows.
@@ -507,7 +510,8 @@ TEST_F(SdlDriver, AWindowDestroyedFromOutsideEndsTheTaskWithoutACrash) {
     RECT all{0, 0, 1920, 1080};
     driver_->Present(*screen_, std::span<const RECT>(&all, 1));
     driver_->WarpCursor(POINT{5, 5});
-    driver_->GrabInput(true);
+    driver_->PlaceWindow(kDialog);
+    driver_->RemoveWindow(kSaverWindow);
     driver_.reset();
 }
 

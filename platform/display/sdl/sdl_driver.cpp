@@ -113,7 +113,6 @@ class SdlDriver final : public Driver {
     POINT Pointer() const override { return pointer_; }
     void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void WarpCursor(POINT to) override;
-    void GrabInput(bool grab) override;
 
     void PlaceWindow(const TopLevelWindow& window) override;
     void RemoveWindow(uint32_t id) override;
@@ -124,6 +123,8 @@ class SdlDriver final : public Driver {
     void ReadDesktop();
     void EnterSaverMode(uint32_t id);
     void LeaveSaverMode();
+    // Holds the keyboard and the mouse for the saver's window, once it shows.
+    void GrabInput(bool grab);
     void ShowNatively(const TopLevelWindow& window);
     void SetTitle(NativeWindow& window, const std::string& title);
     void SetIcon(SDL_Window* window);
