@@ -563,4 +563,53 @@ TEST_F(SdlDriver, TaskStartUpGivesEveryProgramTheMonitorsScreen) {
     }
 }
 
+// Without shared memory (a remote display) every window is presented through SDL's window
+// surface: the native windows' dirty parts and the scaled saver's screen, each pixel 2 x 2.
+class SdlDriverWithoutSharedMemory : public SdlDriver {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new w16test::Xvfb("1920x1080x24", {"-extension", "MIT-SHM"});
+        if (xvfb_->running())
+            setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    }
+};
+
+TEST_F(SdlDriverWithoutSharedMemory, PresentsThroughTheWindowSurfaces) {
+    x_->PaintDesktop(kDesktop);
+    settings_.scale = 2;
+    SIZE size = Open(false, false);
+    EXPECT_FALSE(driver_->Framebuffer());
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x202020);
+    Fill(*screen_, kDialog.rect, kDialogColour);
+    Fill(*screen_, RECT{101, 81, 102, 82}, 0xFFFFFF);
+    driver_->PlaceWindow(kDialog);
+    driver_->PlaceWindow(kOwned);
+    PresentAll();
+    Settle();
+    for (auto [x, y] : {std::pair{202, 162}, {203, 163}})
+        EXPECT_EQ(x_->Pixel(x, y), 0xFFFFFFu) << x << "," << y;
+    EXPECT_EQ(x_->Pixel(204, 164), kDialogColour);
+    EXPECT_EQ(x_->Pixel(1000, 600), 0x202020u) << "the owned window, from the screen";
+    EXPECT_EQ(x_->Pixel(150, 150), kDesktop);
+
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x0000FF);
+    RECT dirty{100, 80, 150, 100};
+    driver_->Present(*screen_, std::span<const RECT>(&dirty, 1));
+    Collect(200);
+    EXPECT_EQ(x_->Pixel(210, 170), 0x0000FFu);
+    EXPECT_EQ(x_->Pixel(700, 500), kDialogColour) << "outside the dirty rectangle";
+    EXPECT_EQ(x_->Pixel(1000, 600), 0x202020u);
+
+    // A saver's window covering the screen: the screen full screen, scaled.
+    driver_->PlaceWindow(w16::display::TopLevelWindow{
+        .id = kSaverWindow, .rect = RECT{0, 0, size.cx, size.cy}, .popup = true, .topmost = true});
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0);
+    Fill(*screen_, RECT{959, 539, 960, 540}, 0xFFFFFF);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(x_->Pixel(1918, 1078), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1917, 1079), 0u);
+    EXPECT_EQ(x_->Pixel(150, 150), 0u) << "the desktop is covered";
+}
+
 }  // namespace
