@@ -307,12 +307,12 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
         SetTitle(*native->second, *title);
 }
 
-// The caption, in UTF-8 for the window system.
+// The caption, in the window system's character sets.
 void SdlDriver::SetTitle(NativeWindow& window, const std::string& title) {
-    std::string utf8 = Utf8OfAnsi(title);
-    SDL_SetWindowTitle(window.sdl(), utf8.c_str());
     if (window.xDisplay())
-        SetX11WindowName(window.xDisplay(), window.xid(), utf8);
+        SetX11WindowTitle(window.xDisplay(), window.xid(), title);
+    else
+        SDL_SetWindowTitle(window.sdl(), Utf8OfAnsi(title).c_str());
 }
 
 void SdlDriver::RemoveWindow(uint32_t id) {
