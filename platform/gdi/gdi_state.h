@@ -27,7 +27,7 @@ class Gdi {
   public:
     static constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 
-    Gdi(const Settings& settings, display::Display& display);
+    explicit Gdi(display::Display& display);
     ~Gdi();
 
     display::Display& display() { return display_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "user/nonclient.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -112,6 +113,7 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             auto text = reinterpret_cast<LPCSTR>(lParam);
             w->text = (text && !IS_INTRESOURCE(text)) ? text : "";
             RedrawCaption(*w);
+            SyncNativeWindow(hwnd);
             return TRUE;
         }
         case WM_GETTEXT:

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "display/driver.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -213,11 +214,14 @@ void DeliverEvent(const display::InputEvent& event) {
             DeliverMouse(event);
             break;
         case display::InputKind::CloseRequest:
-            if (HWND active = GetActiveWindow())
-                PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+            NativeWindowCloseRequested(event.window);
             break;
         case display::InputKind::WindowMoved:
+            NativeWindowMoved(event.window, event.position);
+            break;
         case display::InputKind::WindowActivated:
+            NativeWindowActivated(event.window);
+            break;
         case display::InputKind::Terminate:
             break;
     }

@@ -2,7 +2,7 @@
 // windows uncover.
 #include <algorithm>
 
-#include "display/display.h"
+#include "gdi/window_dc.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -39,20 +39,27 @@ void InvalidateArea(Window& w, const RECT& screenPart) {
 }
 
 // Paints part of the screen (screen coordinates) that no window covers any more with the
-// desktop colour. The screen starts as the picture of the desktop that was there, but no
-// copy of it is kept for later: a program that wants to show that picture again (the
+// desktop's brush, through a device context of the screen clipped to that part, as the
+// desktop window does. The screen starts as the picture of the desktop that was there, but
+// no copy of it is kept for later: a program that wants to show that picture again (the
 // saver's scene) keeps the copy it needs itself.
 void PaintDesktop(const RectList& area) {
-    display::Screen& screen = TheUser().display().screen();
-    for (RECT r : area) {
-        r = Intersection(r, RECT{0, 0, static_cast<int16_t>(screen.width()),
-                                 static_cast<int16_t>(screen.height())});
-        if (IsEmpty(r))
-            continue;
-        for (int y = r.top; y < r.bottom; ++y)
-            std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, display::kDesktopColour);
-        screen.MarkDirty(r);
+    if (area.empty())
+        return;
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BACKGROUND));
+    if (!brush)
+        return;
+    HDC hdc = gdi::CreateWindowDC(POINT{0, 0}, gdi::ClipRects(area.begin(), area.end()));
+    if (!hdc) {
+        DeleteObject(brush);
+        return;
     }
+    HGDIOBJ previous = SelectObject(hdc, brush);
+    RECT screen = ScreenRect();
+    PatBlt(hdc, screen.left, screen.top, screen.right, screen.bottom, PATCOPY);
+    SelectObject(hdc, previous);
+    DeleteObject(brush);
+    gdi::DestroyWindowDC(hdc);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ User::~User() {
 }
 
 std::span<const WindowFreedHandler> User::WindowFreedHandlers() {
-    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
-                                                       DropQueuedInputOf, ForgetInputOf};
+    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf,  CloseDcsOf,
+                                                       DropCaretOf,   DropQueuedInputOf,
+                                                       ForgetInputOf, ForgetNativeWindow};
     return kHandlers;
 }
 

@@ -26,6 +26,7 @@
 #include "user/message.h"
 #include "user/paint.h"
 #include "user/timer.h"
+#include "user/toplevel.h"
 #include "user/window.h"
 
 namespace w16::display {
@@ -70,6 +71,7 @@ class User {
     CursorState& cursor() { return cursor_; }
     CaretState& caret() { return caret_; }
     IconTable& icons() { return icons_; }
+    NativeWindowState& nativeWindows() { return nativeWindows_; }
 
   private:
     static std::span<const WindowFreedHandler> WindowFreedHandlers();
@@ -94,6 +96,7 @@ class User {
     CursorState cursor_;
     CaretState caret_;
     IconTable icons_;
+    NativeWindowState nativeWindows_;
 };
 
 inline User& TheUser() {

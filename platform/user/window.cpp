@@ -4,6 +4,7 @@
 
 #include "kernel/services.h"
 #include "user/nonclient.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -304,6 +305,7 @@ WORD WINAPI SetWindowWord(HWND hwnd, int nOffset, WORD nVal) {
                 return 0;
             old = w->owner;
             w->owner = nVal;
+            SyncNativeWindow(hwnd);
             return old;
         default:
             break;

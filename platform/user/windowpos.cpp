@@ -2,6 +2,7 @@
 // window its size and place, and the conversions between client and screen points.
 #include <algorithm>
 
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -131,6 +132,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
         if ((fuFlags & SWP_FRAMECHANGED) && IsShown(*w))
             w->frame = true;
     }
+    SyncNativeWindow(hwnd);
 
     bool hidden = wasVisible && !(w->style & WS_VISIBLE);
     if (hidden)
