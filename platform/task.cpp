@@ -217,7 +217,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     // windows nor the window system's shortcuts get past it or its password prompt.
     if (request.fullScreen)
         system.display().driver()->GrabInput(true);
-    HINSTANCE instance = kernel::TheKernel().modules().Load(image);
+    HINSTANCE instance = system.kernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);
     InstanceLock lock(settings.runtimeDir, LockName(image.name, settings.xDisplay, settings.host));
@@ -231,7 +231,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
         status = ended.status;
     }
     WriteSnapshot(system, settings.snapshot);
-    kernel::TheKernel().modules().Unload(instance);
+    system.kernel().modules().Unload(instance);
     return status;
 }
 

@@ -13,7 +13,6 @@
 #include "gdi/dc.h"
 #include "gdi/object.h"
 #include "kernel/handle_table.h"
-#include "kernel/settings.h"
 #include "system.h"
 
 namespace w16::display {
