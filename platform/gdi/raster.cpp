@@ -142,6 +142,14 @@ const uint32_t* DcRowSource::Row(int y, int x0, int count) {
     return row_.data();
 }
 
+bool DcRowSource::RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) {
+    if (rop != 0xCC || convert_ != Convert::None || snapshotTaken_)
+        return false;
+    // memmove: a row of the same block may overlap its destination.
+    std::memmove(dst, source_.Row(y) + x0, static_cast<std::size_t>(count) * sizeof *dst);
+    return true;
+}
+
 bool RunBlit(const Blit& blit) {
     Target target;
     if (!TargetOf(blit.dest, target))

@@ -137,6 +137,8 @@ class DcRowSource : public RowSource {
     DcRowSource(DeviceContext& source, const Target& sourceTarget, const DeviceContext& dest,
                 const Target& destTarget);
     const uint32_t* Row(int y, int x0, int count) override;
+    // Copies (SRCCOPY) of pixels that need no conversion, straight from the source's row.
+    bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) override;
     // True when the source's pixels are the destination's.
     bool aliased() const { return aliased_; }
     // Copies a region (inside the bounds) so that later rows come from the copy.
