@@ -63,24 +63,22 @@ class DibRowSource : public RowSource {
     // Copies, masks and paints (SRCCOPY, SRCAND, SRCPAINT) of 4-bit and 1-bit rows: what
     // the saver's frames and masks are drawn with every step; and paints over a held
     // mask (see OverMask).
-    bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) override {
-        const BYTE* in = StoredRow(y);
+    bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride,
+                  BYTE rop) override {
         if (mask_) {
-            OverMask(*mask_, mask_->StoredRow(y), in, x0, count, dst);
+            for (int k = 0; k < rows; ++k, dst += stride)
+                OverMask(*mask_, mask_->StoredRow(y + k), StoredRow(y + k), x0, count, dst);
             return true;
         }
         if (depth_ != 1 && depth_ != 4)
             return false;
         switch (rop) {
             case 0xCC:
-                Onto<0xCC>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0xCC>(y, rows, x0, count, dst, stride);
             case 0x88:
-                Onto<0x88>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0x88>(y, rows, x0, count, dst, stride);
             case 0xEE:
-                Onto<0xEE>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0xEE>(y, rows, x0, count, dst, stride);
             default:
                 return false;
         }
@@ -258,6 +256,12 @@ class DibRowSource : public RowSource {
         if ((R == 0x88 && white) || (R == 0xEE && !white))
             return true;
         std::fill_n(dst, count, white ? kColourBits : 0u);
+        return true;
+    }
+
+    template <unsigned R>
+    bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride) const {
+        for (int k = 0; k < rows; ++k, dst += stride) Onto<R>(StoredRow(y + k), x0, count, dst);
         return true;
     }
 
