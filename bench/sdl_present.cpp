@@ -16,21 +16,22 @@ namespace {
 void PresentOneStep(benchmark::State& state) {
     w16::Settings settings;
     auto clock = w16::kernel::Clock::Real();
-    std::string error;
-    auto driver = w16::display::CreateSdlDriver(settings, clock, error);
-    if (!driver) {
-        state.SkipWithError(error.c_str());
+    w16::display::DriverResult made = w16::display::CreateSdlDriver(settings, clock);
+    if (!made.ok()) {
+        state.SkipWithError(made.error().c_str());
         return;
     }
+    std::unique_ptr<w16::display::Driver> driver = std::move(made.value());
     w16::display::ScreenRequest request;
     request.fullScreen = true;
-    SIZE size = driver->Open(request, error);
+    w16::display::Result<SIZE> opened = driver->Open(request);
+    SIZE size = opened.ok() ? opened.value() : SIZE{0, 0};
     if (size.cx != 1920 || size.cy != 1080) {
         state.SkipWithError("the display is not 1920 x 1080");
         return;
     }
     w16::display::Screen screen(size.cx, size.cy, 0);
-    driver->Attach(screen, clock);
+    driver->UseScreen(screen);
     uint32_t colour = 0;
     int16_t x = 0;
     for (auto _ : state) {

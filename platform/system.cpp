@@ -16,7 +16,7 @@ System* current = nullptr;
 
 }  // namespace
 
-System::System(Settings settings, std::unique_ptr<display::Driver> driver,
+System::System(Settings settings, const display::DriverFactory& makeDriver,
                display::ScreenRequest request)
     : settings_(std::move(settings)) {
     if (current) {
@@ -27,8 +27,8 @@ System::System(Settings settings, std::unique_ptr<display::Driver> driver,
     if (request.size.cx <= 0 || request.size.cy <= 0)
         request.size = settings_.screen;
     kernel_ = std::make_unique<kernel::Kernel>(settings_);
-    display_ = std::make_unique<display::Display>(settings_, std::move(driver), request);
-    gdi_ = std::make_unique<gdi::Gdi>(settings_, *display_);
+    display_ = std::make_unique<display::Display>(settings_, kernel_->clock(), makeDriver, request);
+    gdi_ = std::make_unique<gdi::Gdi>(*display_);
     user_ = std::make_unique<user::User>(settings_, *display_);
 }
 

@@ -30,9 +30,12 @@ class User;
 
 class System {
   public:
-    // Makes the platform and makes it current. Without a driver the screen lives in
-    // memory only, with the size settings.screen gives.
-    explicit System(Settings settings, std::unique_ptr<display::Driver> driver = nullptr,
+    // Makes the platform and makes it current: the kernel, then the display with the
+    // driver `makeDriver` makes on the kernel's clock, then GDI on the display, then USER.
+    // Without a driver factory the screen lives in memory only, with the size
+    // settings.screen gives. A driver that cannot be made or opened leaves display().ok()
+    // false.
+    explicit System(Settings settings, const display::DriverFactory& makeDriver = {},
                     display::ScreenRequest request = {});
     ~System();
     System(const System&) = delete;

@@ -207,15 +207,9 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     // the heap once the first such block is freed, and the process would keep their pages.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     TerminateWatcher watcher;
-    std::string error;
-    // The driver waits on this clock only until the display attaches the kernel's own.
-    kernel::Clock startClock = kernel::Clock::Real();
-    auto driver = display::CreateDriver(settings, startClock, error);
-    if (!driver)
-        return StartFailed(error);
     std::string& commandLine = options.commandLine;
     display::ScreenRequest request = RequestFor(image, commandLine);
-    System system(settings, std::move(driver), request);
+    System system(settings, display::CreateDriver, request);
     if (!system.display().ok())
         return StartFailed(system.display().error());
     auto watching = watcher.Watch(*system.display().driver());
@@ -223,7 +217,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     // windows nor the window system's shortcuts get past it or its password prompt.
     if (request.fullScreen)
         system.display().driver()->GrabInput(true);
-    HINSTANCE instance = kernel::TheKernel().modules().Load(image);
+    HINSTANCE instance = system.kernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);
     InstanceLock lock(settings.runtimeDir, LockName(image.name, settings.xDisplay, settings.host));
@@ -237,7 +231,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
         status = ended.status;
     }
     WriteSnapshot(system, settings.snapshot);
-    kernel::TheKernel().modules().Unload(instance);
+    system.kernel().modules().Unload(instance);
     return status;
 }
 

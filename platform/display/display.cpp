@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <new>
 
-#include "kernel/kernel_state.h"
 #include "kernel/settings.h"
 
 namespace w16::display {
@@ -22,27 +21,35 @@ void Paint(Screen& screen, const Picture& picture) {
 
 }  // namespace
 
-Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
-                 const ScreenRequest& request)
-    : driver_(std::move(driver)) {
-    SIZE size = request.size;
+Display::Display(const Settings& settings, kernel::Clock& clock, const DriverFactory& makeDriver,
+                 const ScreenRequest& request) {
+    if (makeDriver) {
+        DriverResult made = makeDriver(settings, clock);
+        if (made.ok())
+            driver_ = std::move(made.value());
+        else
+            error_ = made.error();
+    }
+    SIZE size{};
     std::optional<Picture> desktop;
     uint32_t* framebuffer = nullptr;
     // A screen too large for the memory there is is refused before it is allocated, the
-    // size asked for before the driver opens one, the size it opened after.
-    if (!ScreenFits(size, settings.heapLimit, error_)) {
+    // size asked for before the driver opens one, the size it opened after. A screen of
+    // one pixel stands in for one refused or never opened.
+    if (!error_.empty() || !ScreenFits(request.size, settings.heapLimit, error_)) {
         size = SIZE{1, 1};
-    } else if (driver_) {
-        size = driver_->Open(request, error_);
-        if (size.cx <= 0 || size.cy <= 0) {
-            if (error_.empty())
-                error_ = "the display driver could not open a screen";
-            size = request.size;
-        } else if (!ScreenFits(size, settings.heapLimit, error_)) {
-            size = SIZE{1, 1};
-        } else if (!(framebuffer = driver_->Framebuffer())) {
+    } else if (!driver_) {
+        size = request.size;
+    } else if (Result<SIZE> opened = driver_->Open(request); !opened.ok()) {
+        error_ =
+            opened.error().empty() ? "the display driver could not open a screen" : opened.error();
+        size = request.size;
+    } else if (!ScreenFits(opened.value(), settings.heapLimit, error_)) {
+        size = SIZE{1, 1};
+    } else {
+        size = opened.value();
+        if (!(framebuffer = driver_->Framebuffer()))
             desktop = driver_->Desktop();
-        }
     }
     if (error_.empty() && !desktop && !settings.desktop.empty())
         desktop = ReadPng(settings.desktop, size);
@@ -61,9 +68,8 @@ Display::Display(const Settings& settings, std::unique_ptr<Driver> driver,
     // The screen now holds the picture: no second copy of it stays.
     desktop.reset();
     screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
-    // The driver waits on the platform's clock, which the kernel (made first) owns.
     if (driver_)
-        driver_->Attach(*screen_, kernel::TheKernel().clock());
+        driver_->UseScreen(*screen_);
 }
 
 // A screen that is refused or cannot be had is reported like one the driver could not

@@ -1,8 +1,9 @@
 // The display subsystem's state: the virtual screen and the driver that shows it.
 //
-// Without a driver the screen lives in memory only (what unit tests draw on); with one,
-// the driver is opened first so that the screen takes the size it got, and the screen
-// starts as the driver's desktop picture, the W16_DESKTOP picture or the desktop colour.
+// Without a driver factory the screen lives in memory only (what unit tests draw on); with
+// one, the driver is made on the platform's clock and opened first, so that the screen
+// takes the size it got, and the screen starts as the driver's desktop picture, the
+// W16_DESKTOP picture or the desktop colour.
 #pragma once
 
 #include <memory>
@@ -19,9 +20,11 @@ inline constexpr uint32_t kDesktopColour = 0xC0C0C0;
 
 class Display {
   public:
-    Display(const Settings& settings, std::unique_ptr<Driver> driver, const ScreenRequest& request);
+    Display(const Settings& settings, kernel::Clock& clock, const DriverFactory& makeDriver,
+            const ScreenRequest& request);
 
-    // False when the driver could not open its screen; error() says why.
+    // False when no driver could be made or it could not open its screen; error() says
+    // why.
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 

@@ -1,10 +1,9 @@
-// Choosing the display driver.
+// Choosing the display driver: one table of the drivers there are.
 #include "display/driver.h"
 
 #include <cstdlib>
 
-#include "display/headless_driver.h"
-#include "display/input_script.h"
+#include "display/headless/headless_driver.h"
 #include "display/sdl/sdl_driver.h"
 #include "display/x11host/x11host_driver.h"
 #include "kernel/settings.h"
@@ -12,17 +11,14 @@
 namespace w16::display {
 namespace {
 
-std::unique_ptr<Driver> CreateHeadlessDriver(const Settings& settings, kernel::Clock& clock,
-                                             std::string& error) {
-    auto script = LoadInputScript(settings.input, error);
-    if (!script)
-        return nullptr;
-    return std::make_unique<HeadlessDriver>(settings.screen, settings.desktop, std::move(*script),
-                                            clock);
+// A host's window is drawn into by the driver made for it, never covered by a full-screen
+// window of our own; only a headless run (tests) keeps its memory screen.
+bool HostedRun(const Settings& settings) {
+    return settings.host && settings.driver != "headless";
 }
 
 // The window system's own variables say whether there is a display to open.
-bool DisplayExists() {
+bool DisplayExists(const Settings&) {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
@@ -30,32 +26,57 @@ bool DisplayExists() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+struct DriverRow {
+    // What W16_DRIVER calls it; null for the driver a run's own kind picks, which is taken
+    // whenever `available` says so, whatever W16_DRIVER names.
+    const char* name;
+    // Whether it can run here when W16_DRIVER names no driver; null: only when named.
+    bool (*available)(const Settings&);
+    DriverResult (*make)(const Settings&, kernel::Clock&);
+};
+
+// Where W16_DRIVER names none, the first available driver of the table is made.
+constexpr DriverRow kDrivers[] = {
+    {nullptr, HostedRun, CreateX11HostDriver},
+    {"sdl", DisplayExists, CreateSdlDriver},
+    {"headless", nullptr, CreateHeadlessDriver},
+};
+
+std::string NamedDrivers() {
+    std::string names;
+    for (const DriverRow& row : kDrivers) {
+        if (row.name)
+            names += (names.empty() ? "" : " or ") + std::string(row.name);
+    }
+    return names;
+}
+
 }  // namespace
 
-std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,
-                                     std::string& error) {
-    // A host's window is drawn into by the driver made for it, never covered by a
-    // full-screen window of our own; only a headless run (tests) keeps its memory screen.
-    if (settings.host && settings.driver != "headless")
-        return CreateX11HostDriver(settings, clock, error);
-    if (settings.driver == "headless")
-        return CreateHeadlessDriver(settings, clock, error);
-    if (settings.driver == "sdl")
-        return CreateSdlDriver(settings, clock, error);
+DriverResult CreateDriver(const Settings& settings, kernel::Clock& clock) {
+    for (const DriverRow& row : kDrivers) {
+        if (!row.name && row.available(settings))
+            return row.make(settings, clock);
+    }
     if (!settings.driver.empty()) {
-        error = "W16_DRIVER: unknown driver '" + settings.driver + "' (sdl or headless)";
-        return nullptr;
+        for (const DriverRow& row : kDrivers) {
+            if (row.name && settings.driver == row.name)
+                return row.make(settings, clock);
+        }
+        return Failure{"W16_DRIVER: unknown driver '" + settings.driver + "' (" + NamedDrivers() +
+                       ")"};
     }
-    if (!DisplayExists()) {
-        error =
-            "no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
-            "(W16_DRIVER=headless runs without one)";
-        return nullptr;
+    for (const DriverRow& row : kDrivers) {
+        if (!row.name || !row.available || !row.available(settings))
+            continue;
+        DriverResult made = row.make(settings, clock);
+        if (made.ok())
+            return made;
+        return Failure{made.error() + " (W16_DRIVER=headless runs without a display)"};
     }
-    auto driver = CreateSdlDriver(settings, clock, error);
-    if (!driver)
-        error += " (W16_DRIVER=headless runs without a display)";
-    return driver;
+    return Failure{
+        "no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+        "(W16_DRIVER=headless runs without one)"};
 }
 
 }  // namespace w16::display

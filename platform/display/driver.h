@@ -10,11 +10,14 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wintypes.h"
@@ -29,6 +32,29 @@ class Clock;
 namespace w16::display {
 
 class Screen;
+
+// Why an attempt gave nothing: the text a person is told.
+struct Failure {
+    std::string error;
+};
+
+// What an attempt gives: its value, or the Failure that says why there is none.
+template <typename T>
+class Result {
+  public:
+    template <std::convertible_to<T> U>
+    Result(U&& value) : value_(std::forward<U>(value)) {}
+    Result(Failure failure) : error_(std::move(failure.error)) {}
+
+    bool ok() const { return value_.has_value(); }
+    T& value() { return *value_; }
+    const T& value() const { return *value_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    std::optional<T> value_;
+    std::string error_;
+};
 
 // A picture in the screen's pixel format (0x00RRGGBB), row after row.
 struct Picture {
@@ -98,9 +124,9 @@ class Driver {
   public:
     virtual ~Driver() = default;
 
-    // Opens the screen. Returns its size in pixels (the monitor's when full screen), or
-    // {0, 0} with `error` set.
-    virtual SIZE Open(const ScreenRequest& request, std::string& error) = 0;
+    // Opens the screen: its size in pixels (the monitor's when full screen), or why it
+    // could not be opened.
+    virtual Result<SIZE> Open(const ScreenRequest& request) = 0;
     // The picture the screen starts with: the desktop under the program, where the driver
     // can get one. Called once, right after Open.
     virtual std::optional<Picture> Desktop() { return std::nullopt; }
@@ -108,6 +134,11 @@ class Driver {
     // and that already holds the screen's first picture (the desktop): the screen lives
     // in it from the start, and Desktop is not asked. Null where the driver has none.
     virtual uint32_t* Framebuffer() { return nullptr; }
+    // The Display gives the driver its screen once it exists, before the first Present:
+    // the screen the driver shows (on an expose, a snapshot) from then on. It outlives the
+    // driver, and the driver no longer touches it once it is gone. A driver that presents
+    // from memory of its own may move the screen's pixels into it here (Screen::MoveInto).
+    virtual void UseScreen(Screen& screen) = 0;
     // Shows the given rectangles of the screen.
     virtual void Present(const Screen& screen, std::span<const RECT> dirty) = 0;
     // Waits until input arrives (returned) or the platform clock reaches `deadline`
@@ -128,15 +159,6 @@ class Driver {
     // every Wait returns a Terminate event at once, and Ended() is true.
     virtual void RequestTerminate() { terminate_ = true; }
     bool terminateRequested() const { return terminate_; }
-
-    // The Display hands over the screen once it exists, and the platform's clock: the one
-    // Wait measures deadlines on (and, on virtual time, moves). Both outlive the driver,
-    // and the screen is not used any more once the driver is gone.
-    void Attach(Screen& screen, kernel::Clock& clock) {
-        screen_ = &screen;
-        clock_ = &clock;
-        Attached();
-    }
 
     // Where the pointer is as far as the driver knows; right after Open, where it starts,
     // which is where USER's cursor starts too. Its arrival there is not a movement.
@@ -159,25 +181,20 @@ class Driver {
     static constexpr int kScriptEndStatus = 124;   // the headless script was used up
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
 
-  protected:
-    // Called at the end of Attach: a driver that presents from memory of its own may move
-    // the screen's pixels into it here (Screen::MoveInto).
-    virtual void Attached() {}
-
-    Screen* screen_ = nullptr;
-    kernel::Clock* clock_ = nullptr;
-
   private:
     std::atomic<bool> terminate_ = false;
 };
 
+using DriverResult = Result<std::unique_ptr<Driver>>;
+
+// What makes a driver: given the settings and the platform's clock, the one its Wait
+// measures deadlines on (and, on virtual time, moves), which outlives the driver.
+using DriverFactory = std::function<DriverResult(const Settings&, kernel::Clock&)>;
+
 // The driver for a hosted run (settings.host: the host's X window) unless W16_DRIVER is
 // "headless"; otherwise the driver that W16_DRIVER names ("headless" or "sdl"), or where it
 // is empty, sdl when a display exists (DISPLAY or WAYLAND_DISPLAY set and SDL opens its
-// video). Null with
-// `error` set when none can be had, or when the headless input script is malformed.
-// `clock` is the clock the driver waits on until the Display attaches the platform's.
-std::unique_ptr<Driver> CreateDriver(const Settings& settings, kernel::Clock& clock,
-                                     std::string& error);
+// video). A Failure when none can be had, or when the headless input script is malformed.
+DriverResult CreateDriver(const Settings& settings, kernel::Clock& clock);
 
 }  // namespace w16::display

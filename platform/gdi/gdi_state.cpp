@@ -83,7 +83,7 @@ std::string Describe(WORD handle, const GdiObject& object) {
 
 }  // namespace
 
-Gdi::Gdi(const Settings& settings, display::Display& display) : display_(display) {
+Gdi::Gdi(display::Display& display) : display_(display) {
     stock_[WHITE_BRUSH] = MakeStock(SolidBrush(RGB(255, 255, 255)));
     stock_[LTGRAY_BRUSH] = MakeStock(SolidBrush(RGB(192, 192, 192)));
     stock_[GRAY_BRUSH] = MakeStock(SolidBrush(RGB(128, 128, 128)));

@@ -15,7 +15,6 @@
 #include "gdi/held_mask.h"
 #include "gdi/object.h"
 #include "kernel/handle_table.h"
-#include "kernel/settings.h"
 #include "system.h"
 
 namespace w16::display {
@@ -29,7 +28,7 @@ class Gdi {
   public:
     static constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 
-    Gdi(const Settings& settings, display::Display& display);
+    explicit Gdi(display::Display& display);
     ~Gdi();
 
     display::Display& display() { return display_; }

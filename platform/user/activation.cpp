@@ -1,5 +1,6 @@
 // Activation, focus and capture: which top-level window is active, which window takes
 // the keys, which one holds the mouse.
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -72,6 +73,7 @@ bool Activate(HWND hwnd, WORD how, bool force) {
         BringToTop(*PeekWindow(hwnd));
         exposed.Finish();
     }
+    RaiseNativeWindow(hwnd);
     if (!PeekWindow(old))
         SendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
     if (PeekWindow(hwnd))

@@ -154,20 +154,6 @@ WindowClass* LookUpClass(LPCSTR name, HINSTANCE instance) {
     return cls;
 }
 
-// Runs while User is being made: the cursors load on first use of a class.
-void RegisterSystemClasses(User& user) {
-    for (const SystemClass* row : SystemClasses()) {
-        WNDCLASS wc{};
-        wc.style = row->style | CS_GLOBALCLASS;
-        wc.lpfnWndProc = row->proc;
-        wc.cbWndExtra = static_cast<int16_t>(row->wndExtra);
-        wc.hbrBackground = static_cast<HBRUSH>(row->backgroundIndex);
-        wc.lpszClassName = row->name;
-        if (RegisterClassFor(user, wc, true))
-            user.classes().FindOwn(row->name, 0)->cursorName = row->cursor;
-    }
-}
-
 namespace {
 
 WindowClass* ClassOfWindow(HWND hwnd, const char* function) {

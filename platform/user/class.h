@@ -4,14 +4,13 @@
 // A class is found by name without regard to case: first among the classes the given
 // instance registered, then among the global and system classes. Class and registered
 // message names share one atom table (0xC000 and up), so the same name always gives the
-// same number. System classes are the rows of SystemClasses(), registered by User at
+// same number. System classes are the rows of system_classes.cpp, registered by User at
 // start-up with instance 0; each row is defined by the file of its window procedure.
 #pragma once
 
 #include <cstring>
 #include <list>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -56,10 +55,7 @@ extern const SystemClass kEditClass;     // edit.cpp
 extern const SystemClass kStaticClass;   // static.cpp
 extern const SystemClass kMenuClass;     // menu.cpp: the system menu's drop-down
 extern const SystemClass kHelpClass;     // help.cpp: the help window
-extern const SystemClass kDesktopClass;  // window.cpp
-
-// The system classes, in the order they are registered (system_classes.cpp).
-std::span<const SystemClass* const> SystemClasses();
+extern const SystemClass kDesktopClass;  // defwindow.cpp
 
 class AtomTable {
   public:
@@ -99,7 +95,8 @@ class User;
 // Registers a class; `system` makes it a system class of instance 0. 0 when the class
 // description is bad or the name is taken.
 ATOM RegisterClassFor(User& user, const WNDCLASS& wc, bool system);
-// Registers the rows of SystemClasses(); User does it once at start-up.
+// Registers the system classes, in the order of system_classes.cpp's list; User does it
+// once at start-up.
 void RegisterSystemClasses(User& user);
 
 // The window procedure behind a value that GetWindowLong(GWL_WNDPROC) handed out.

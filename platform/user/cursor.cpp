@@ -1,4 +1,4 @@
-// The cursor: shape, show count, position.
+// The cursor: shape, show count, position, and the window it points at.
 #include <algorithm>
 
 #include "display/display.h"
@@ -28,6 +28,14 @@ POINT ClampToScreen(int x, int y) {
     SIZE s = TheUser().screen();
     return POINT{static_cast<int16_t>(std::clamp(x, 0, std::max(0, s.cx - 1))),
                  static_cast<int16_t>(std::clamp(y, 0, std::max(0, s.cy - 1)))};
+}
+
+Window* MouseTarget(POINT at) {
+    Window* w = WindowAt(at);
+    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
+        (TopLevelOf(w)->style & WS_DISABLED))
+        return nullptr;
+    return w;
 }
 
 void SetCursorShape() {

@@ -7,6 +7,8 @@
 
 namespace w16::user {
 
+struct Window;
+
 struct CursorState {
     POINT position{};
     HCURSOR current = 0;
@@ -21,6 +23,9 @@ HCURSOR ArrowCursor();
 // Tells the driver when the cursor's visibility changed.
 void UpdateCursorVisibility();
 POINT ClampToScreen(int x, int y);
+// The window that mouse input at a screen point goes to, or null: the desktop and
+// disabled windows get none.
+Window* MouseTarget(POINT at);
 
 // Windows changed under a resting cursor: the window now under it chooses the cursor
 // (WM_SETCURSOR, as for a mouse move, but with no mouse message).

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "user/nonclient.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -112,6 +113,7 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             auto text = reinterpret_cast<LPCSTR>(lParam);
             w->text = (text && !IS_INTRESOURCE(text)) ? text : "";
             RedrawCaption(*w);
+            SyncNativeWindow(hwnd);
             return TRUE;
         }
         case WM_GETTEXT:
@@ -201,3 +203,18 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return 0;
     }
 }
+
+namespace w16::user {
+
+// The desktop window's class, whose procedure is the default one; User makes the one
+// desktop window at start-up.
+const SystemClass kDesktopClass = {
+    .name = "#32769",
+    .style = 0,
+    .proc = DefWindowProc,
+    .wndExtra = 0,
+    .cursor = nullptr,
+    .backgroundIndex = 0,
+};
+
+}  // namespace w16::user

@@ -1,5 +1,5 @@
 // Dialog boxes: the dialog class, making a dialog from its layout, the modal run,
-// DefDlgProc, EndDialog, DialogBox and the dialog units.
+// DefDlgProc, EndDialog, DialogBox and the dialog units' API.
 #include "user/dialog.h"
 
 #include <algorithm>
@@ -174,11 +174,6 @@ const SystemClass kDialogClass = {
     .backgroundIndex = COLOR_WINDOW + 1,
 };
 
-DialogState* DialogStateOf(HWND hwnd) {
-    auto* st = ExtraRecord<DialogState>(hwnd, kDialogStateOffset);
-    return st && st->magic == DialogState::kMagic ? st : nullptr;
-}
-
 HWND DialogOf(HWND control) {
     Window* w = PeekWindow(control);
     if (!w || !IsChildWindow(*w))
@@ -205,21 +200,6 @@ std::string TraceText(const std::string& text) {
         }
     }
     return out;
-}
-
-SIZE BaseUnitsOf(HFONT font) {
-    HDC hdc = GetDC(0);
-    if (!hdc)
-        return SIZE{8, 16};
-    HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    int width = LOWORD(GetTextExtent(hdc, kLetters, 52));
-    SelectObject(hdc, old);
-    ReleaseDC(0, hdc);
-    return SIZE{static_cast<int16_t>(std::max(1, (width / 26 + 1) / 2)),
-                static_cast<int16_t>(std::max<int>(1, tm.tmHeight))};
 }
 
 void UpdateDefaultLook(HWND dlg, HWND focus) {

@@ -54,7 +54,10 @@ T* ExtraRecord(HWND hwnd, int offset = 0) {
 }
 
 // The dialog record of a window that is a dialog, or null.
-DialogState* DialogStateOf(HWND hwnd);
+inline DialogState* DialogStateOf(HWND hwnd) {
+    auto* st = ExtraRecord<DialogState>(hwnd, kDialogStateOffset);
+    return st && st->magic == DialogState::kMagic ? st : nullptr;
+}
 // The dialog that a control belongs to (its parent when that is a dialog), or 0.
 HWND DialogOf(HWND control);
 
@@ -93,7 +96,8 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogLayout& layout, HWND own
 // value. `msgf` is the code the WH_MSGFILTER hooks get.
 int RunModalDialog(HWND dlg, HWND owner, int msgf);
 
-// The dialog base units of a font (0: the system font): average width low, height high.
+// The dialog base units of a font (0: the system font): average width low, height high
+// (dialog_template.cpp).
 SIZE BaseUnitsOf(HFONT font);
 
 // Gives the focus to a control as the keyboard interface does: an edit control gets its

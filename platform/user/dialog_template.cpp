@@ -1,4 +1,5 @@
-// Reading dialog templates in the 16-bit binary layout and laying them out in pixels.
+// Reading dialog templates in the 16-bit binary layout and laying them out in pixels, by
+// the dialog base units of their font.
 //
 // Header: style (DWORD), item count (BYTE), x, y, cx, cy (WORDs, dialog units), menu,
 // class and caption (each a zero-terminated string; the menu may be 0xFF and a WORD id),
@@ -86,6 +87,21 @@ HFONT TemplateFont(WORD points, const std::string& face) {
 }
 
 }  // namespace
+
+SIZE BaseUnitsOf(HFONT font) {
+    HDC hdc = GetDC(0);
+    if (!hdc)
+        return SIZE{8, 16};
+    HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int width = LOWORD(GetTextExtent(hdc, kLetters, 52));
+    SelectObject(hdc, old);
+    ReleaseDC(0, hdc);
+    return SIZE{static_cast<int16_t>(std::max(1, (width / 26 + 1) / 2)),
+                static_cast<int16_t>(std::max<int>(1, tm.tmHeight))};
+}
 
 bool LayoutFromTemplate(std::span<const BYTE> bytes, HWND owner, DialogLayout& layout) {
     Reader in(bytes);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "display/driver.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -12,8 +13,7 @@ constexpr DWORD kDoubleClickMs = 500;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
            std::optional<std::string> typed = std::nullopt) {
-    QueueInput(MSG{hwnd, message, wParam, lParam, GetTickCount(), TheUser().cursor().position},
-               std::move(typed));
+    QueueInput(MakeMessage(hwnd, message, wParam, lParam), std::move(typed));
 }
 
 LPARAM KeyData(bool down, bool wasDown, bool alt) {
@@ -182,14 +182,6 @@ void DeliverMouse(const display::InputEvent& event) {
 
 }  // namespace
 
-Window* MouseTarget(POINT at) {
-    Window* w = WindowAt(at);
-    if (w->hwnd == TheUser().desktop() || (w->style & WS_DISABLED) ||
-        (TopLevelOf(w)->style & WS_DISABLED))
-        return nullptr;
-    return w;
-}
-
 WORD MouseKeyFlags() {
     WORD flags = 0;
     if (IsKeyDown(VK_LBUTTON))
@@ -222,11 +214,14 @@ void DeliverEvent(const display::InputEvent& event) {
             DeliverMouse(event);
             break;
         case display::InputKind::CloseRequest:
-            if (HWND active = GetActiveWindow())
-                PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+            NativeWindowCloseRequested(event.window);
             break;
         case display::InputKind::WindowMoved:
+            NativeWindowMoved(event.window, event.position);
+            break;
         case display::InputKind::WindowActivated:
+            NativeWindowActivated(event.window);
+            break;
         case display::InputKind::Terminate:
             break;
     }

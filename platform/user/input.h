@@ -21,8 +21,6 @@ struct InputEvent;
 
 namespace w16::user {
 
-struct Window;
-
 struct InputState {
     std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
     // The last button press, for double-clicks.
@@ -39,8 +37,5 @@ bool IsKeyDown(WORD vk);
 // Makes the queued messages of one driver event.
 void DeliverEvent(const display::InputEvent& event);
 WORD MouseKeyFlags();
-// The window that mouse input at a screen point goes to, or null: the desktop and
-// disabled windows get none.
-Window* MouseTarget(POINT at);
 
 }  // namespace w16::user

@@ -1,4 +1,7 @@
-// The message queue and the wait, and the modal loop that dialogs and message boxes run.
+// Messages inside USER: sending them (message.cpp), the queue of posted and input messages
+// (message_queue.cpp), and retrieving them: the wait, dispatching, and the modal loop that
+// dialogs and message boxes run (message_loop.cpp). Sending and the queue lie below the
+// rest of USER; retrieving lies above painting, timers and input, which it takes from.
 //
 // Retrieval order, as on the 16-bit system: posted messages, then input, then WM_PAINT
 // for a window that needs painting, then WM_TIMER for a due timer. The last two are made
@@ -32,8 +35,24 @@ struct MessageQueue {
     std::optional<std::string> lastTyped;  // what `last` typed, when it is a key press
 };
 
+// The queue (message_queue.cpp).
+
+// A message stamped with the time and the cursor's place now.
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A window is freed: its queued input goes.
 void DropQueuedInputOf(HWND hwnd);
+// Queues an input message (input.cpp makes them), merging mouse moves as the system does.
+void QueueInput(const MSG& msg, std::optional<std::string> typed = std::nullopt);
+// What the driver said the key press `msg` typed: set only when `msg` is the message last
+// retrieved and the driver knew. Null otherwise (a posted or sent copy, say).
+const std::string* TypedBy(const MSG& msg);
+
+// Sending (message.cpp).
+
+// Calls a window procedure.
+LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Retrieving (message_loop.cpp).
 
 // Looks once for a message (no waiting); true with *msg filled when one was found.
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
@@ -41,13 +60,6 @@ bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 // take is due. `poll` returns at once when no input is waiting. True when an input event
 // was delivered.
 bool WaitOnce(bool poll, HWND filter = 0, UINT first = 0, UINT last = 0);
-// Queues an input message (input.cpp makes them), merging mouse moves as the system does.
-void QueueInput(const MSG& msg, std::optional<std::string> typed = std::nullopt);
-// What the driver said the key press `msg` typed: set only when `msg` is the message last
-// retrieved and the driver knew. Null otherwise (a posted or sent copy, say).
-const std::string* TypedBy(const MSG& msg);
-// Calls a window procedure.
-LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The modal loop of dialog boxes and message boxes. Until `done` returns true it gets
 // every window's messages (waiting as GetMessage does), offers each to the WH_MSGFILTER

@@ -31,7 +31,8 @@ User::User(const Settings& settings, display::Display& display)
     : tickMs_(settings.tickMs),
       debug_(settings.debug),
       windowsDir_(settings.windowsDir),
-      display_(display) {
+      display_(display),
+      windowFreed_(WindowFreedHandlers()) {
     const display::Screen& shown = display.screen();
     screen_ = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
     cursor_.position = display.driver() ? display.driver()->Pointer()
@@ -47,9 +48,10 @@ User::~User() {
     for (const WindowDc& dc : dcs_) gdi::DestroyWindowDC(dc.hdc);
 }
 
-std::span<const WindowFreedHandler> User::windowFreed() const {
-    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf, CloseDcsOf, DropCaretOf,
-                                                       DropQueuedInputOf, ForgetInputOf};
+std::span<const WindowFreedHandler> User::WindowFreedHandlers() {
+    static constexpr WindowFreedHandler kHandlers[] = {KillTimersOf,  CloseDcsOf,
+                                                       DropCaretOf,   DropQueuedInputOf,
+                                                       ForgetInputOf, ForgetNativeWindow};
     return kHandlers;
 }
 

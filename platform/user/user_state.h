@@ -19,12 +19,14 @@
 #include "user/caret.h"
 #include "user/class.h"
 #include "user/cursor.h"
+#include "user/dc.h"
 #include "user/hook.h"
 #include "user/icon.h"
 #include "user/input.h"
 #include "user/message.h"
 #include "user/paint.h"
 #include "user/timer.h"
+#include "user/toplevel.h"
 #include "user/window.h"
 
 namespace w16::display {
@@ -53,8 +55,8 @@ class User {
     const std::string& windowsDir() const { return windowsDir_; }
     // The display, for presenting the screen and telling the driver of the cursor.
     display::Display& display() { return display_; }
-    // Told of every window freed, in this order.
-    std::span<const WindowFreedHandler> windowFreed() const;
+    // Told of every window freed, in this order: the window code names none of them.
+    std::span<const WindowFreedHandler> windowFreed() const { return windowFreed_; }
 
     AtomTable& atoms() { return atoms_; }
     ClassTable& classes() { return classes_; }
@@ -69,12 +71,16 @@ class User {
     CursorState& cursor() { return cursor_; }
     CaretState& caret() { return caret_; }
     IconTable& icons() { return icons_; }
+    NativeWindowState& nativeWindows() { return nativeWindows_; }
 
   private:
+    static std::span<const WindowFreedHandler> WindowFreedHandlers();
+
     unsigned tickMs_;
     bool debug_;
     std::string windowsDir_;
     display::Display& display_;
+    std::span<const WindowFreedHandler> windowFreed_;
     SIZE screen_{};
     AtomTable atoms_;
     ClassTable classes_;
@@ -90,6 +96,7 @@ class User {
     CursorState cursor_;
     CaretState caret_;
     IconTable icons_;
+    NativeWindowState nativeWindows_;
 };
 
 inline User& TheUser() {

@@ -1,135 +1,14 @@
-// Windows: the tree and z-order, creation and destruction, and the window queries.
+// Windows: creation and destruction, their words, text and the finding of one by name.
 #include <algorithm>
 #include <cstring>
 
 #include "kernel/services.h"
 #include "user/nonclient.h"
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
 namespace w16::user {
-
-Window* PeekWindow(HWND hwnd) {
-    return TheUser().windows().Find(hwnd);
-}
-
-Window* GetWindowObject(HWND hwnd, const char* function) {
-    Window* w = PeekWindow(hwnd);
-    if (!w)
-        kernel::ReportInvalidHandle(function, hwnd);
-    return w;
-}
-
-Window& Desktop() {
-    return *PeekWindow(TheUser().desktop());
-}
-
-bool IsChildWindow(const Window& w) {
-    return (w.style & WS_CHILD) && w.parent;
-}
-
-Window* TreeParent(const Window& w) {
-    if (w.hwnd == TheUser().desktop())
-        return nullptr;
-    return IsChildWindow(w) ? PeekWindow(w.parent) : &Desktop();
-}
-
-Window* TopLevelOf(Window* w) {
-    while (w && IsChildWindow(*w)) w = PeekWindow(w->parent);
-    return w;
-}
-
-bool IsShown(const Window& w) {
-    for (const Window* c = &w; c; c = IsChildWindow(*c) ? PeekWindow(c->parent) : nullptr) {
-        if (!(c->style & WS_VISIBLE))
-            return false;
-    }
-    return true;
-}
-
-bool IsInside(HWND hwnd, HWND ancestor) {
-    if (!ancestor)
-        return false;
-    for (Window* w = PeekWindow(hwnd); w; w = IsChildWindow(*w) ? PeekWindow(w->parent) : nullptr) {
-        if (w->hwnd == ancestor)
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
-void Unlink(Window& w) {
-    if (Window* parent = TreeParent(w))
-        std::erase(parent->children, w.hwnd);
-}
-
-bool IsTopmost(HWND hwnd) {
-    Window* w = PeekWindow(hwnd);
-    return w && (w->exStyle & WS_EX_TOPMOST);
-}
-
-// Where the top of a window's band is in its parent's list.
-std::size_t TopOfBand(const Window& parent, const Window& w) {
-    if (IsChildWindow(w) || (w.exStyle & WS_EX_TOPMOST))
-        return 0;
-    std::size_t i = 0;
-    while (i < parent.children.size() && IsTopmost(parent.children[i])) ++i;
-    return i;
-}
-
-}  // namespace
-
-void BringToTop(Window& w) {
-    Window* parent = TreeParent(w);
-    if (!parent)
-        return;
-    Unlink(w);
-    parent->children.insert(parent->children.begin() + TopOfBand(*parent, w), w.hwnd);
-    if (IsChildWindow(w))
-        return;
-    // The windows it owns go above it, keeping their order.
-    std::vector<HWND> owned;
-    for (HWND h : parent->children) {
-        Window* o = PeekWindow(h);
-        if (o && o->owner == w.hwnd)
-            owned.push_back(h);
-    }
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) BringToTop(*PeekWindow(*it));
-}
-
-void PlaceAtBottom(Window& w) {
-    Window* parent = TreeParent(w);
-    if (!parent)
-        return;
-    Unlink(w);
-    parent->children.push_back(w.hwnd);
-}
-
-void PlaceAfter(Window& w, Window& after) {
-    Window* parent = TreeParent(w);
-    if (!parent || TreeParent(after) != parent || &w == &after)
-        return;
-    Unlink(w);
-    auto it = std::find(parent->children.begin(), parent->children.end(), after.hwnd);
-    parent->children.insert(it == parent->children.end() ? it : it + 1, w.hwnd);
-}
-
-void SendSize(Window& w) {
-    int cx = w.client.right - w.client.left;
-    int cy = w.client.bottom - w.client.top;
-    SendMessage(w.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
-}
-
-void SendMove(Window& w) {
-    POINT origin{w.client.left, w.client.top};
-    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
-        origin.x -= parent->client.left;
-        origin.y -= parent->client.top;
-    }
-    SendMessage(w.hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-}
-
 namespace {
 
 void Trace(const char* what, const Window& w) {
@@ -188,37 +67,6 @@ void ApplyMinMax(HWND hwnd, DWORD style, int& cx, int& cy) {
 }
 
 }  // namespace
-
-// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
-RECT CalcClient(Window& w, const RECT& windowRect) {
-    POINT base{0, 0};
-    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
-        base = POINT{parent->client.left, parent->client.top};
-    }
-    RECT r = Offset(windowRect, -base.x, -base.y);
-    SendMessage(w.hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-    return Offset(r, base.x, base.y);
-}
-
-// Moves a window and all its children by (dx, dy) on the screen.
-void OffsetTree(Window& w, int dx, int dy) {
-    w.rect = Offset(w.rect, dx, dy);
-    w.client = Offset(w.client, dx, dy);
-    for (HWND child : w.children) {
-        if (Window* c = PeekWindow(child))
-            OffsetTree(*c, dx, dy);
-    }
-}
-
-// The desktop window's class; User makes the one desktop window at start-up.
-const SystemClass kDesktopClass = {
-    .name = "#32769",
-    .style = 0,
-    .proc = DefWindowProc,
-    .wndExtra = 0,
-    .cursor = nullptr,
-    .backgroundIndex = 0,
-};
 
 }  // namespace w16::user
 
@@ -378,25 +226,6 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hwnd) {
-    return PeekWindow(hwnd) != nullptr;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hwnd) {
-    Window* w = PeekWindow(hwnd);
-    return w && IsShown(*w);
-}
-
-BOOL WINAPI IsWindowEnabled(HWND hwnd) {
-    Window* w = PeekWindow(hwnd);
-    return w && !(w->style & WS_DISABLED);
-}
-
-BOOL WINAPI IsChild(HWND hwndParent, HWND hwnd) {
-    Window* w = PeekWindow(hwnd);
-    return w && hwnd != hwndParent && IsChildWindow(*w) && IsInside(hwnd, hwndParent);
-}
-
 LONG WINAPI GetWindowLong(HWND hwnd, int nOffset) {
     Window* w = GetWindowObject(hwnd, "GetWindowLong");
     if (!w)
@@ -476,56 +305,12 @@ WORD WINAPI SetWindowWord(HWND hwnd, int nOffset, WORD nVal) {
                 return 0;
             old = w->owner;
             w->owner = nVal;
+            SyncNativeWindow(hwnd);
             return old;
         default:
             break;
     }
     return SetExtra<WORD>(w->extra, nOffset, nVal, "SetWindowWord");
-}
-
-HWND WINAPI GetParent(HWND hwnd) {
-    Window* w = GetWindowObject(hwnd, "GetParent");
-    if (!w)
-        return 0;
-    return IsChildWindow(*w) ? w->parent : w->owner;
-}
-
-HWND WINAPI GetWindow(HWND hwnd, UINT fuRel) {
-    Window* w = GetWindowObject(hwnd, "GetWindow");
-    if (!w)
-        return 0;
-    if (fuRel == GW_CHILD)
-        return w->children.empty() ? 0 : w->children.front();
-    if (fuRel == GW_OWNER)
-        return IsChildWindow(*w) ? 0 : w->owner;
-    Window* parent = TreeParent(*w);
-    if (!parent)
-        return 0;
-    const auto& list = parent->children;
-    auto it = std::find(list.begin(), list.end(), hwnd);
-    if (it == list.end())
-        return 0;
-    switch (fuRel) {
-        case GW_HWNDFIRST:
-            return list.front();
-        case GW_HWNDLAST:
-            return list.back();
-        case GW_HWNDNEXT:
-            return it + 1 == list.end() ? 0 : *(it + 1);
-        case GW_HWNDPREV:
-            return it == list.begin() ? 0 : *(it - 1);
-        default:
-            return 0;
-    }
-}
-
-HWND WINAPI GetDesktopWindow(void) {
-    return TheUser().desktop();
-}
-
-HWND WINAPI GetTopWindow(HWND hwnd) {
-    Window* w = hwnd ? GetWindowObject(hwnd, "GetTopWindow") : &Desktop();
-    return (w && !w->children.empty()) ? w->children.front() : 0;
 }
 
 // Top-level windows only; a class is named by its name or its atom, a caption exactly
@@ -549,24 +334,6 @@ HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindow) {
         return h;
     }
     return 0;
-}
-
-void WINAPI GetClientRect(HWND hwnd, RECT FAR* lprc) {
-    Window* w = GetWindowObject(hwnd, "GetClientRect");
-    if (!lprc)
-        return;
-    *lprc = RECT{};
-    if (!w)
-        return;
-    lprc->right = static_cast<int16_t>(w->client.right - w->client.left);
-    lprc->bottom = static_cast<int16_t>(w->client.bottom - w->client.top);
-}
-
-void WINAPI GetWindowRect(HWND hwnd, RECT FAR* lprc) {
-    Window* w = GetWindowObject(hwnd, "GetWindowRect");
-    if (!lprc)
-        return;
-    *lprc = w ? w->rect : RECT{};
 }
 
 void WINAPI SetWindowText(HWND hwnd, LPCSTR lpsz) {

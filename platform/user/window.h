@@ -1,5 +1,6 @@
-// Windows inside USER: the window record, the tree of parents, owners and z-order, and
-// the operations that create, move, show and destroy windows.
+// Windows inside USER: the window record, the tree of parents, owners and z-order
+// (window_tree.cpp), and the operations that create and destroy windows (window.cpp) and
+// that move and show them (windowpos.cpp).
 //
 // Rectangles are kept in screen coordinates; the API converts to client or parent
 // coordinates at its edge. Every parent (the desktop for top-level windows) keeps its
@@ -7,6 +8,7 @@
 // comes first, and an owned window always stays above its owner.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ struct Window {
     bool destroying = false;  // DestroyWindow is under way
 };
 
+// The tree (window_tree.cpp), which sends no message.
+
 // The live window behind a handle, or null (with a debug report naming the function).
 Window* GetWindowObject(HWND hwnd, const char* function);
 // The live window behind a handle, or null, without a report.
@@ -63,8 +67,11 @@ void BringToTop(Window& w);
 void PlaceAtBottom(Window& w);
 // Puts w right below `after`, a sibling.
 void PlaceAfter(Window& w, Window& after);
-// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
-RECT CalcClient(Window& w, const RECT& windowRect);
+// Takes w out of its parent's list of children.
+void Unlink(Window& w);
+bool IsTopmost(HWND hwnd);
+// Where the top of a window's band is in its parent's list of children.
+std::size_t TopOfBand(const Window& parent, const Window& w);
 // Moves a window and all its children on the screen.
 void OffsetTree(Window& w, int dx, int dy);
 // The deepest visible window under a screen point; disabled children are passed over.
@@ -75,6 +82,10 @@ Window* WindowAt(POINT screen);
 // WM_NCDESTROY: it drops that, without a message. User lists the handlers.
 using WindowFreedHandler = void (*)(HWND hwnd);
 
+// Placing (windowpos.cpp).
+
+// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
+RECT CalcClient(Window& w, const RECT& windowRect);
 // Sends WM_SIZE (the client size) or WM_MOVE (the client origin in the parent's client
 // coordinates) for the window as it is now.
 void SendSize(Window& w);

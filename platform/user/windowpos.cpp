@@ -1,6 +1,8 @@
-// Placing windows: position, size, z-order, visibility, enabling, and the point queries.
+// Placing windows: position, size, z-order, visibility, enabling, the messages that tell a
+// window its size and place, and the conversions between client and screen points.
 #include <algorithm>
 
+#include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -33,27 +35,32 @@ void Reorder(Window& w, HWND after) {
     }
 }
 
-Window* Deepest(Window& parent, POINT pt) {
-    for (HWND h : parent.children) {
-        Window* c = PeekWindow(h);
-        if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, pt))
-            continue;
-        if (IsChildWindow(*c) && (c->style & WS_DISABLED))
-            continue;
-        if (Contains(c->client, pt)) {
-            if (Window* inner = Deepest(*c, pt))
-                return inner;
-        }
-        return c;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-Window* WindowAt(POINT screen) {
-    Window* w = Deepest(Desktop(), screen);
-    return w ? w : &Desktop();
+// The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
+RECT CalcClient(Window& w, const RECT& windowRect) {
+    POINT base{0, 0};
+    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
+        base = POINT{parent->client.left, parent->client.top};
+    }
+    RECT r = Offset(windowRect, -base.x, -base.y);
+    SendMessage(w.hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    return Offset(r, base.x, base.y);
+}
+
+void SendSize(Window& w) {
+    int cx = w.client.right - w.client.left;
+    int cy = w.client.bottom - w.client.top;
+    SendMessage(w.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+}
+
+void SendMove(Window& w) {
+    POINT origin{w.client.left, w.client.top};
+    if (Window* parent = IsChildWindow(w) ? PeekWindow(w.parent) : nullptr) {
+        origin.x -= parent->client.left;
+        origin.y -= parent->client.top;
+    }
+    SendMessage(w.hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
 }  // namespace w16::user
@@ -125,6 +132,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
         if ((fuFlags & SWP_FRAMECHANGED) && IsShown(*w))
             w->frame = true;
     }
+    SyncNativeWindow(hwnd);
 
     bool hidden = wasVisible && !(w->style & WS_VISIBLE);
     if (hidden)
@@ -222,24 +230,4 @@ void WINAPI ClientToScreen(HWND hwnd, POINT FAR* lppt) {
         return;
     lppt->x = static_cast<int16_t>(lppt->x + w->client.left);
     lppt->y = static_cast<int16_t>(lppt->y + w->client.top);
-}
-
-HWND WINAPI WindowFromPoint(POINT pt) {
-    return WindowAt(pt)->hwnd;
-}
-
-HWND WINAPI ChildWindowFromPoint(HWND hwndParent, POINT pt) {
-    Window* parent = GetWindowObject(hwndParent, "ChildWindowFromPoint");
-    if (!parent)
-        return 0;
-    POINT screen{static_cast<int16_t>(pt.x + parent->client.left),
-                 static_cast<int16_t>(pt.y + parent->client.top)};
-    if (!Contains(parent->rect, screen))
-        return 0;
-    for (HWND h : parent->children) {
-        Window* c = PeekWindow(h);
-        if (c && Contains(c->rect, screen))
-            return h;
-    }
-    return hwndParent;
 }

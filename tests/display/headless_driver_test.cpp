@@ -1,6 +1,6 @@
 // The headless driver: virtual time, the script's steps in order, the end of a run,
 // snapshots and the desktop picture.
-#include "display/headless_driver.h"
+#include "display/headless/headless_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +26,11 @@ class Headless {
         settings_.clockStart = 1000;
         settings_.input = std::move(script);
         settings_.desktop = std::move(desktop);
-        std::string error;
-        auto startClock = w16::kernel::Clock::Virtual(0);
-        auto driver = w16::display::CreateDriver(settings_, startClock, error);
-        EXPECT_TRUE(driver) << error;
-        driver_ = driver.get();
-        system_ = std::make_unique<w16::System>(settings_, std::move(driver));
+        system_ = std::make_unique<w16::System>(settings_, w16::display::CreateDriver);
+        EXPECT_TRUE(system_->display().driver()) << system_->display().error();
     }
 
-    Driver& driver() { return *driver_; }
+    Driver& driver() { return *system_->display().driver(); }
     uint64_t now() { return system_->kernel().clock().Millis(); }
     w16::display::Display& display() { return system_->display(); }
     const w16test::TempDir& dir() const { return dir_; }
@@ -42,7 +38,6 @@ class Headless {
   private:
     w16test::TempDir dir_;
     w16::Settings settings_;
-    Driver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
 };
 
@@ -214,17 +209,49 @@ TEST(HeadlessDesktop, AnUnreadablePictureFailsTheStart) {
     EXPECT_NE(run.display().error().find("bad.png"), std::string::npos);
 }
 
-TEST(CreateDriver, RefusesAMalformedScriptAndAnUnknownDriver) {
+// Which driver W16_DRIVER, a host's window and the display variables choose, and what a
+// choice that cannot be made says.
+TEST(CreateDriver, ChoosesAsTheSettingsSay) {
+    struct Case {
+        const char* driver;
+        bool hosted;        // a host's window on an X display that does not exist
+        bool headlessMade;  // else the error holds `says`
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"headless", true, true, ""},
+        {"sdl", true, false, "cannot open the X display ':4095' for window '0x600d5f'"},
+        {"vga", true, false, "cannot open the X display"},
+        {"vga", false, false, "W16_DRIVER: unknown driver 'vga' (sdl or headless)"},
+        {"", false, false, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    auto clock = w16::kernel::Clock::Virtual(0);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string("W16_DRIVER=") + c.driver + (c.hosted ? ", hosted" : ""));
+        w16::Settings settings = w16test::TestSettings("/tmp");
+        settings.driver = c.driver;
+        if (c.hosted) {
+            settings.host = w16::HostWindow{0x600d5f, false, "0x600d5f"};
+            settings.xDisplay = ":4095";
+        }
+        w16::display::DriverResult made = w16::display::CreateDriver(settings, clock);
+        EXPECT_EQ(made.ok(), c.headlessMade) << made.error();
+        if (made.ok())
+            EXPECT_TRUE(dynamic_cast<w16::display::HeadlessDriver*>(made.value().get()));
+        else
+            EXPECT_NE(made.error().find(c.says), std::string::npos) << made.error();
+    }
+}
+
+TEST(CreateDriver, RefusesAMalformedScript) {
     w16::Settings settings = w16test::TestSettings("/tmp");
     auto clock = w16::kernel::Clock::Virtual(0);
-    std::string error;
     settings.input = "key a; key bogus";
-    EXPECT_FALSE(w16::display::CreateDriver(settings, clock, error));
-    EXPECT_NE(error.find("step 2"), std::string::npos) << error;
-    settings.driver = "vga";
-    error.clear();
-    EXPECT_FALSE(w16::display::CreateDriver(settings, clock, error));
-    EXPECT_NE(error.find("vga"), std::string::npos) << error;
+    w16::display::DriverResult made = w16::display::CreateDriver(settings, clock);
+    EXPECT_FALSE(made.ok());
+    EXPECT_NE(made.error().find("step 2"), std::string::npos) << made.error();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The headless input script: steps become the events a keyboard and mouse would send;
 // malformed scripts are refused with where and why.
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 
 #include <gtest/gtest.h>
 

@@ -62,17 +62,20 @@ class SdlDriver : public testing::Test {
     SIZE Open(bool fullScreen = true, bool present = true) {
         w16::Settings settings;
         settings.screen = SIZE{320, 200};
-        std::string error;
-        driver_ = w16::display::CreateSdlDriver(settings, clock_, error);
-        EXPECT_TRUE(driver_) << error;
-        if (!driver_)
+        w16::display::DriverResult made = w16::display::CreateSdlDriver(settings, clock_);
+        EXPECT_TRUE(made.ok()) << made.error();
+        if (!made.ok())
             return SIZE{0, 0};
+        driver_ = std::move(made.value());
         w16::display::ScreenRequest request;
         request.fullScreen = fullScreen;
         request.title = kTitle;
         request.icon = icon_;
-        SIZE size = driver_->Open(request, error);
-        EXPECT_GT(size.cx, 0) << error;
+        w16::display::Result<SIZE> opened = driver_->Open(request);
+        EXPECT_TRUE(opened.ok()) << opened.error();
+        if (!opened.ok())
+            return SIZE{0, 0};
+        SIZE size = opened.value();
         // As the Display makes it: in the driver's framebuffer where it offers one.
         if (uint32_t* framebuffer = driver_->Framebuffer()) {
             std::size_t count = static_cast<std::size_t>(size.cx) * size.cy;
@@ -81,7 +84,7 @@ class SdlDriver : public testing::Test {
         } else {
             screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
         }
-        driver_->Attach(*screen_, clock_);
+        driver_->UseScreen(*screen_);
         if (present)
             PresentAll();
         Settle();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 #include "kernel/kernel_state.h"
 #include "support/fake_driver.h"
 #include "support/test_system.h"
@@ -17,14 +17,14 @@ namespace w16fuzz {
 
 class KeptPlatform {
   public:
-    KeptPlatform() : driver_(new w16test::FakeDriver(SIZE{320, 240})) {
+    KeptPlatform() {
         w16::Settings settings = w16test::TestSettings(windir_.path());
         // A small heap, so that an input claiming a huge block costs little: the limit
         // itself, and what fails at it, are what the input meets.
         settings.heapLimit = 16u << 20;
         settings.blockLimit = 4u << 20;
-        system_ = std::make_unique<w16::System>(std::move(settings),
-                                                std::unique_ptr<w16::display::Driver>(driver_));
+        system_ = std::make_unique<w16::System>(
+            std::move(settings), w16test::FakeDriver::Maker(driver_, SIZE{320, 240}));
         baseline_ = system_->LiveObjects().size();
     }
     ~KeptPlatform() { system_->SkipExitReport(); }
@@ -50,7 +50,7 @@ class KeptPlatform {
 
   private:
     w16test::TempDir windir_;
-    w16test::FakeDriver* driver_;
+    w16test::FakeDriver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
     std::size_t baseline_ = 0;
 };

@@ -128,12 +128,12 @@ struct Scroll {
 
 class ArrowControlTest : public testing::Test {
   protected:
-    ArrowControlTest() : driver_(new w16test::FakeDriver()) {
+    ArrowControlTest() {
         w16::Settings settings = w16test::TestSettings(dir_.path());
         settings.runtimeDir = dir_.path();
         settings.tickMs = 1;  // timers due to the millisecond
-        system_ = std::make_unique<w16::System>(std::move(settings),
-                                                std::unique_ptr<w16::display::Driver>(driver_));
+        system_ =
+            std::make_unique<w16::System>(std::move(settings), w16test::FakeDriver::Maker(driver_));
         hMainInstance = w16::kernel::TheKernel().modules().Load(kImage);
         current_ = this;
         EXPECT_TRUE(RegisterArrowClass(hMainInstance));
@@ -224,7 +224,7 @@ class ArrowControlTest : public testing::Test {
     }
 
     w16test::TempDir dir_;
-    w16test::FakeDriver* driver_;
+    w16test::FakeDriver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
     std::function<void(w16test::FakeDriver&, const RECT&, uint64_t)> script_;
     uint64_t endAt_ = 0;

@@ -24,11 +24,11 @@ namespace {
 
 class ProgramDialogTest : public testing::Test {
   protected:
-    ProgramDialogTest() : driver_(new w16test::FakeDriver()) {
+    ProgramDialogTest() {
         w16::Settings settings = w16test::TestSettings(dir_.path());
         settings.runtimeDir = dir_.path();
-        system_ = std::make_unique<w16::System>(std::move(settings),
-                                                std::unique_ptr<w16::display::Driver>(driver_));
+        system_ =
+            std::make_unique<w16::System>(std::move(settings), w16test::FakeDriver::Maker(driver_));
         instance_ = w16::kernel::TheKernel().modules().Load(w16ApplicationModule);
     }
     ~ProgramDialogTest() override { system_->SkipExitReport(); }
@@ -102,7 +102,7 @@ class ProgramDialogTest : public testing::Test {
     }
 
     w16test::TempDir dir_;
-    w16test::FakeDriver* driver_;
+    w16test::FakeDriver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
     HINSTANCE instance_ = 0;
     std::vector<std::string> clipped_;
@@ -223,6 +223,59 @@ TEST_F(OpenDialogTest, PromptOutlastsACloseRequest) {
                          [this](HWND) { driver().CloseRequest(GetTickCount() + 50); },
                          {'N', 'E', 'W', VK_RETURN});
     EXPECT_EQ(result, 1);
+}
+
+// The configure dialog, its Set Password, and the window system's close request on the
+// change-password dialog that opens: a timer takes one step every 100 ms.
+struct CloseSteps {
+    w16test::FakeDriver* driver = nullptr;
+    HWND configure = 0;
+    HWND change = 0;
+    int step = 0;
+} closeSteps;
+
+LRESULT CALLBACK CloseStepTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
+    CloseSteps& s = closeSteps;
+    w16test::FakeDriver& driver = *s.driver;
+    switch (s.step++) {
+        case 0:
+            s.configure = GetActiveWindow();
+            driver.KeyDown(VK_MENU, dwTime);
+            driver.Key('S', dwTime);
+            driver.KeyUp(VK_MENU, dwTime);
+            break;
+        case 1:
+            s.change = GetActiveWindow();
+            EXPECT_EQ(GetWindow(s.change, GW_OWNER), s.configure);
+            driver.Queue(w16::display::InputEvent{.kind = w16::display::InputKind::CloseRequest,
+                                                  .window = s.change},
+                         dwTime);
+            break;
+        default:
+            EXPECT_FALSE(IsWindow(s.change));
+            EXPECT_EQ(GetActiveWindow(), s.configure);
+            EXPECT_TRUE(IsWindowEnabled(s.configure));
+            KillTimer(hWnd, idTimer);
+            driver.Key(VK_ESCAPE, dwTime);
+            break;
+    }
+    return 0;
+}
+
+// Closing the change-password dialog from the window system is its Cancel: no password
+// is written, and the configure dialog stays, active again, until its own Esc.
+TEST_F(OpenDialogTest, CloseRequestCancelsTheChangePasswordDialogAndLeavesTheConfigureDialog) {
+    WritePrivateProfileString("Screen Saver.Grallix", "PWProtected", "1", "control.ini");
+    closeSteps = CloseSteps{&driver()};
+    driver().RunUntil(GetTickCount() + 5000);
+    SetTimer(0, 0, 100, CloseStepTimer);
+    EXPECT_EQ(DialogBox(instance(), MAKEINTRESOURCE(IDD_CONFIGURE), 0, ScreenSaverConfigureDialog),
+              0);
+    EXPECT_EQ(closeSteps.step, 3);
+    char stored[16] = "none";
+    GetPrivateProfileString("ScreenSaver", "Password", "none", stored, sizeof stored,
+                            "control.ini");
+    EXPECT_STREQ(stored, "none");
 }
 
 // The help key hook, called as the dialog loop calls it, with a message of the open

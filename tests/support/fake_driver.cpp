@@ -11,8 +11,12 @@ using w16::display::InputEvent;
 using w16::display::InputKind;
 using w16::display::MouseButton;
 
-SIZE FakeDriver::Open(const w16::display::ScreenRequest& request, std::string& error) {
-    return size_;
+w16::display::DriverFactory FakeDriver::Maker(FakeDriver*& made, SIZE screen, POINT pointer) {
+    return [&made, screen, pointer](const w16::Settings&, w16::kernel::Clock& clock) {
+        auto driver = std::make_unique<FakeDriver>(clock, screen, pointer);
+        made = driver.get();
+        return w16::display::DriverResult(std::move(driver));
+    };
 }
 
 void FakeDriver::Present(const w16::display::Screen& screen, std::span<const RECT> dirty) {
@@ -21,12 +25,11 @@ void FakeDriver::Present(const w16::display::Screen& screen, std::span<const REC
 }
 
 uint64_t FakeDriver::Now() const {
-    return clock_ ? clock_->Millis() : 0;
+    return clock_.Millis();
 }
 
 void FakeDriver::Advance(uint64_t to) {
-    if (clock_)
-        clock_->AdvanceTo(to);
+    clock_.AdvanceTo(to);
 }
 
 std::optional<InputEvent> FakeDriver::Wait(std::optional<uint64_t> deadline) {

@@ -21,10 +21,18 @@ namespace w16test {
 
 class FakeDriver final : public w16::display::Driver {
   public:
-    explicit FakeDriver(SIZE screen = SIZE{640, 480}, POINT pointer = POINT{320, 240})
-        : size_(screen), pointer_(pointer) {}
+    FakeDriver(w16::kernel::Clock& clock, SIZE screen, POINT pointer)
+        : clock_(clock), size_(screen), pointer_(pointer) {}
 
-    SIZE Open(const w16::display::ScreenRequest& request, std::string& error) override;
+    // A factory for the System that makes a FakeDriver on the platform's clock and keeps
+    // its address in `made`.
+    static w16::display::DriverFactory Maker(FakeDriver*& made, SIZE screen = SIZE{640, 480},
+                                             POINT pointer = POINT{320, 240});
+
+    w16::display::Result<SIZE> Open(const w16::display::ScreenRequest& request) override {
+        return size_;
+    }
+    void UseScreen(w16::display::Screen& screen) override {}
     void Present(const w16::display::Screen& screen, std::span<const RECT> dirty) override;
     std::optional<w16::display::InputEvent> Wait(std::optional<uint64_t> deadline) override;
     bool Ended() const override { return ended_ || terminateRequested(); }
@@ -35,6 +43,15 @@ class FakeDriver final : public w16::display::Driver {
         pointer_ = to;
     }
     void GrabInput(bool grab) override {}
+    void PlaceWindow(const w16::display::TopLevelWindow& window) override {
+        windowCalls.push_back(WindowCall{WindowCall::Place, window});
+    }
+    void RemoveWindow(uint32_t id) override {
+        windowCalls.push_back(WindowCall{WindowCall::Remove, {.id = id}});
+    }
+    void ActivateWindow(uint32_t id) override {
+        windowCalls.push_back(WindowCall{WindowCall::Activate, {.id = id}});
+    }
 
     // Lets waits move the clock up to `ms`; the run ends at the first wait past it.
     void RunUntil(uint64_t ms) { runUntil_ = ms; }
@@ -58,6 +75,12 @@ class FakeDriver final : public w16::display::Driver {
     std::vector<std::optional<uint64_t>> deadlines;  // of every Wait
     std::vector<bool> cursorShows;
     std::vector<POINT> warps;
+    // What USER told of its top-level windows, in order; Remove and Activate fill only the id.
+    struct WindowCall {
+        enum Kind { Place, Remove, Activate } kind;
+        w16::display::TopLevelWindow window;
+    };
+    std::vector<WindowCall> windowCalls;
 
   private:
     struct Timed {
@@ -67,6 +90,7 @@ class FakeDriver final : public w16::display::Driver {
     uint64_t Now() const;
     void Advance(uint64_t to);
 
+    w16::kernel::Clock& clock_;
     SIZE size_;
     POINT pointer_;
     std::deque<Timed> events_;

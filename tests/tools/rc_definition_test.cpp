@@ -71,30 +71,25 @@ TEST_F(RcDefinition, FaultsNameTheLine) {
                   dir_.File("test.def") + ":2: unexpected NUL byte");
 }
 
-TEST_F(RcDefinition, SourceResolvesExportsWhoseHeadersExist) {
-    w16rc::Definition d =
-        Read("NAME M\nEXPORTS\n A = ProcA @1 ; from have.h\n B = ProcB @2 ; from later.h\n");
+TEST_F(RcDefinition, SourceTakesEveryExportedProcedureFromItsHeader) {
+    w16rc::Definition d = Read(
+        "NAME M\nEXPORTS\n A = ProcA @1 ; from a.h\n B = ProcB @2 ; from b.h\n"
+        " C = ProcC @3 ; from a.h\n");
     std::vector<w16rc::Resource> resources = {{{0, "DIB"}, {101, ""}, {1, 2, 3}},
                                               {{6, ""}, {63, ""}, {}}};
-    std::vector<std::string> warnings;
-    std::string source = w16rc::GenerateSource(resources, d, {"have.h"}, warnings);
-    EXPECT_NE(source.find("#include \"have.h\""), std::string::npos);
-    EXPECT_EQ(source.find("later.h\""), std::string::npos);
-    EXPECT_NE(source.find("[[gnu::weak]] decltype(ProcA) ProcA;"), std::string::npos);
-    EXPECT_NE(
-        source.find("{1, \"A\", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ProcA))}"),
-        std::string::npos);
-    EXPECT_NE(source.find("{2, \"B\", nullptr}"), std::string::npos);
+    std::string source = w16rc::GenerateSource(resources, d);
+    EXPECT_NE(source.find("#include \"a.h\"\n#include \"b.h\"\n"), std::string::npos);
+    EXPECT_EQ(source.find("#include \"a.h\"", source.find("b.h")), std::string::npos)
+        << "each header once";
+    for (const char* entry :
+         {"{1, \"A\", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ProcA))}",
+          "{2, \"B\", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ProcB))}",
+          "{3, \"C\", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ProcC))}"})
+        EXPECT_NE(source.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(source.find("weak"), std::string::npos);
     EXPECT_NE(source.find("{{0, \"DIB\"}, {101, nullptr}, kData0, sizeof kData0}"),
               std::string::npos);
     EXPECT_NE(source.find("{{6, nullptr}, {63, nullptr}, nullptr, 0}"), std::string::npos);
-    std::string references = w16rc::GenerateReferences(d, {"have.h"});
-    EXPECT_NE(references.find("#include \"have.h\""), std::string::npos);
-    EXPECT_NE(references.find("(&ProcA))"), std::string::npos);
-    EXPECT_EQ(references.find("ProcB"), std::string::npos);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(":4: warning: later.h does not exist yet; B has no procedure"),
-              std::string::npos);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/clock.h"
+#include "display/display.h"
 #include "kernel/kernel_state.h"
 #include "kernel/module.h"
 #include "kernel/module_image.h"
@@ -96,10 +96,8 @@ class DialogRig {
         settings_.screen = screen;
         settings_.input = std::move(script);
         settings_.trace = dir_.File("trace.txt");
-        std::string error;
-        auto driver = w16::display::CreateDriver(settings_, clock_, error);
-        EXPECT_TRUE(driver) << error;
-        system_ = std::make_unique<w16::System>(settings_, std::move(driver));
+        system_ = std::make_unique<w16::System>(settings_, w16::display::CreateDriver);
+        EXPECT_TRUE(system_->display().ok()) << system_->display().error();
         entries_[0] = {{5, nullptr}, {kDialogId, nullptr}, bytes_.data(), bytes_.size()};
         image_.name = "DLGTEST";
         image_.resources = entries_;
@@ -127,7 +125,6 @@ class DialogRig {
   private:
     TempDir dir_;
     w16::Settings settings_;
-    w16::kernel::Clock clock_ = w16::kernel::Clock::Virtual(0);
     std::vector<BYTE> bytes_;
     w16::kernel::ResourceEntry entries_[1];
     w16::kernel::ModuleImage image_;

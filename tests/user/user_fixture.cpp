@@ -9,11 +9,10 @@ namespace w16test {
 
 UserTest* UserTest::current_ = nullptr;
 
-UserTest::UserTest(w16::Settings settings) : driver_(new FakeDriver()) {
+UserTest::UserTest(w16::Settings settings) {
     settings.windowsDir = dir_.path();
     settings.runtimeDir = dir_.path();
-    system_ = std::make_unique<w16::System>(std::move(settings),
-                                            std::unique_ptr<w16::display::Driver>(driver_));
+    system_ = std::make_unique<w16::System>(std::move(settings), FakeDriver::Maker(driver_));
     current_ = this;
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;

@@ -61,7 +61,7 @@ class UserTest : public ::testing::Test {
 
   private:
     TempDir dir_;
-    FakeDriver* driver_;
+    FakeDriver* driver_ = nullptr;
     std::unique_ptr<w16::System> system_;
     std::vector<Logged> log_;
     static UserTest* current_;

@@ -11,15 +11,11 @@ namespace {
 
 int Usage() {
     std::fputs(
-        "usage: w16rc [-I DIR]... [--include HEADER]... [--depfile FILE] --def FILE.def -o "
-        "OUT.cpp\n"
-        "             SCRIPT.rc\n"
+        "usage: w16rc [-I DIR]... [--depfile FILE] --def FILE.def -o OUT.cpp SCRIPT.rc\n"
         "  -I DIR            search DIR for files the script includes\n"
-        "  --include HEADER  HEADER exists and may be included for the exports it declares\n"
         "  --def FILE.def    the module definition\n"
         "  -o OUT.cpp        the source to write\n"
-        "  --depfile FILE    also write the files read, as a make rule for OUT.cpp\n"
-        "  --references FILE.cpp  also write strong references to the exported procedures\n",
+        "  --depfile FILE    also write the files read, as a make rule for OUT.cpp\n",
         stderr);
     return 2;
 }
@@ -54,12 +50,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     w16rc::ScriptOptions options;
-    std::vector<std::string> headers;
-    std::string definitionPath, outPath, scriptPath, depfilePath, referencesPath;
+    std::string definitionPath, outPath, scriptPath, depfilePath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg != "-I" && arg != "--include" && arg != "--def" && arg != "-o" &&
-            arg != "--depfile" && arg != "--references") {
+        if (arg != "-I" && arg != "--def" && arg != "-o" && arg != "--depfile") {
             if (!scriptPath.empty())
                 return Usage();
             scriptPath = arg;
@@ -70,16 +64,12 @@ int main(int argc, char** argv) {
         std::string value = argv[++i];
         if (arg == "-I")
             options.includeDirs.push_back(value);
-        if (arg == "--include")
-            headers.push_back(value);
         if (arg == "--def")
             definitionPath = value;
         if (arg == "-o")
             outPath = value;
         if (arg == "--depfile")
             depfilePath = value;
-        if (arg == "--references")
-            referencesPath = value;
     }
     if (scriptPath.empty() || definitionPath.empty() || outPath.empty())
         return Usage();
@@ -88,16 +78,10 @@ int main(int argc, char** argv) {
         w16rc::Compiled compiled = w16rc::CompileScript(scriptPath, options);
         w16rc::Definition definition = w16rc::ReadDefinition(definitionPath);
         compiled.files.push_back(definitionPath);
-        std::vector<std::string> warnings;
-        std::string source =
-            w16rc::GenerateSource(compiled.resources, definition, headers, warnings);
-        for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-        bool written =
-            (depfilePath.empty() ||
-             WriteFile(depfilePath, DependencyRule(outPath, compiled.files))) &&
-            (referencesPath.empty() ||
-             WriteFile(referencesPath, w16rc::GenerateReferences(definition, headers))) &&
-            WriteFile(outPath, source);
+        std::string source = w16rc::GenerateSource(compiled.resources, definition);
+        bool written = (depfilePath.empty() ||
+                        WriteFile(depfilePath, DependencyRule(outPath, compiled.files))) &&
+                       WriteFile(outPath, source);
         if (!written) {
             std::fprintf(stderr, "w16rc: cannot write %s\n", outPath.c_str());
             std::filesystem::remove(outPath, ignored);

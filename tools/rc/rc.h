@@ -69,17 +69,8 @@ struct Definition {
 
 Definition ReadDefinition(const std::string& path);
 
-// The generated source. `headers` are the program headers that exist and may be
-// included; an export whose header is not among them gets no procedure, and a line for it
-// goes to `warnings`.
-std::string GenerateSource(const std::vector<Resource>& resources, const Definition& definition,
-                           const std::vector<std::string>& headers,
-                           std::vector<std::string>& warnings);
-
-// A source of strong references to the procedures that GenerateSource's table refers to
-// weakly, for the program's own link: it brings every exporting file into the program, and
-// a procedure declared but never written fails that link instead of exporting NULL.
-std::string GenerateReferences(const Definition& definition,
-                               const std::vector<std::string>& headers);
+// The generated source: the resources, and the exports with the address of each
+// procedure, declared by the header its export names.
+std::string GenerateSource(const std::vector<Resource>& resources, const Definition& definition);
 
 }  // namespace w16rc

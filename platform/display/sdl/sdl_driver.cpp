@@ -82,17 +82,17 @@ std::string TypedOfSdlText(const char* utf8) {
 
 class SdlDriver final : public Driver {
   public:
-    SdlDriver(SIZE windowSize, kernel::Clock& clock) : windowSize_(windowSize) {
-        clock_ = &clock;
+    SdlDriver(SIZE windowSize, kernel::Clock& clock) : windowSize_(windowSize), clock_(clock) {
         wakeEvent_ = SDL_RegisterEvents(1);
     }
     ~SdlDriver() override;
 
-    SIZE Open(const ScreenRequest& request, std::string& error) override;
+    Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
     uint32_t* Framebuffer() override {
         return desktopInFramebuffer_ ? framebuffer_->pixels() : nullptr;
     }
+    void UseScreen(Screen& screen) override;
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
     void RequestTerminate() override;
@@ -113,12 +113,13 @@ class SdlDriver final : public Driver {
     void SetIcon(const Picture& icon);
     std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
                                           const RECT& r);
-    void Attached() override;
     SDL_Surface* Surface();
     void LetGoOfSurface();
     void RepaintAll();
 
     SIZE windowSize_;
+    kernel::Clock& clock_;
+    Screen* screen_ = nullptr;  // the screen shown, once the Display gives it
     SIZE size_{0, 0};
     SDL_Window* window_ = nullptr;
     unsigned long nativeWindow_ = 0;  // the X11 window, to notice its destruction
@@ -171,7 +172,7 @@ void SdlDriver::SetIcon(const Picture& icon) {
     SDL_FreeSurface(surface);
 }
 
-SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
+Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
     bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     SDL_Rect bounds{0, 0, windowSize_.cx, windowSize_.cy};
     // Hidden until the program first shows something: a copy that ends at once (a second
@@ -179,10 +180,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (request.fullScreen) {
-        if (SDL_GetDisplayBounds(0, &bounds) != 0) {
-            error = std::string("SDL cannot tell the monitor's size: ") + SDL_GetError();
-            return SIZE{0, 0};
-        }
+        if (SDL_GetDisplayBounds(0, &bounds) != 0)
+            return Failure{std::string("SDL cannot tell the monitor's size: ") + SDL_GetError()};
         bounds.w = std::min(bounds.w, 32767);
         bounds.h = std::min(bounds.h, 32767);
         // Where no window manager runs (a bare X server), a borderless window of the
@@ -199,10 +198,8 @@ SIZE SdlDriver::Open(const ScreenRequest& request, std::string& error) {
     // under another (as a screen locker's); X11 only, read when the window is made.
     SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, request.fullScreen ? "1" : "0");
     window_ = SDL_CreateWindow(request.title.c_str(), x, y, bounds.w, bounds.h, flags);
-    if (!window_) {
-        error = std::string("SDL cannot open a window: ") + SDL_GetError();
-        return SIZE{0, 0};
-    }
+    if (!window_)
+        return Failure{std::string("SDL cannot open a window: ") + SDL_GetError()};
     if (request.icon)
         SetIcon(*request.icon);
     SDL_StopTextInput();
@@ -262,7 +259,8 @@ std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Scr
 }
 
 // The screen moves into the memory presented from: the framebuffer or the window surface.
-void SdlDriver::Attached() {
+void SdlDriver::UseScreen(Screen& screen) {
+    screen_ = &screen;
     if (!framebuffer_) {
         Surface();
     } else if (screen_->width() == framebufferSurface_->w &&
@@ -356,7 +354,7 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
         // The lock's own checks wake the wait too, but end it only at the deadline.
         std::optional<uint64_t> wake = deadline;
         if (lock_) {
-            lock_->Hold(clock_->Millis());
+            lock_->Hold(clock_.Millis());
             wake = std::min(deadline.value_or(UINT64_MAX), lock_->due());
         }
         SDL_Event event;
@@ -367,14 +365,14 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
             if (!got)
                 SDL_Delay(10);
         } else {
-            uint64_t now = clock_->Millis();
+            uint64_t now = clock_.Millis();
             if (*wake <= now) {
                 got = SDL_PollEvent(&event);
             } else {
                 uint64_t left = std::min<uint64_t>(*wake - now, 1u << 30);
                 got = SDL_WaitEventTimeout(&event, static_cast<int>(left));
             }
-            if (!got && deadline && clock_->Millis() >= *deadline)
+            if (!got && deadline && clock_.Millis() >= *deadline)
                 return std::nullopt;
         }
         if (!got)
@@ -517,7 +515,7 @@ void SdlDriver::GrabInput(bool grab) {
             lock_.reset();
         else if (!lock_)
             lock_.emplace(nativeDisplay_, nativeWindow_, covers_ ? &*covers_ : nullptr,
-                          clock_->Millis());
+                          clock_.Millis());
         FollowKeysWithTextInput();
         return;
     }
@@ -527,13 +525,12 @@ void SdlDriver::GrabInput(bool grab) {
 
 }  // namespace
 
-std::unique_ptr<Driver> CreateSdlDriver(const Settings& settings, kernel::Clock& clock,
-                                        std::string& error) {
+DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("SDL cannot open the display: ") + SDL_GetError();
+        Failure failure{std::string("SDL cannot open the display: ") + SDL_GetError()};
         SDL_Quit();
-        return nullptr;
+        return failure;
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();

@@ -20,8 +20,7 @@
 
 namespace w16::display {
 
-// Null with `error` set when SDL cannot open the display.
-std::unique_ptr<Driver> CreateSdlDriver(const Settings& settings, kernel::Clock& clock,
-                                        std::string& error);
+// The SDL driver, waiting on `clock`; a Failure when SDL cannot open the display.
+DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock);
 
 }  // namespace w16::display

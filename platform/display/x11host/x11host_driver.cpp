@@ -32,13 +32,15 @@ class X11HostDriver final : public Driver {
   public:
     X11HostDriver(std::unique_ptr<::Display, DisplayCloser> display, HostWindow host,
                   kernel::Clock& clock)
-        : display_(std::move(display)), host_(std::move(host)), wake_(eventfd(0, EFD_CLOEXEC)) {
-        clock_ = &clock;
-    }
+        : display_(std::move(display)),
+          host_(std::move(host)),
+          clock_(clock),
+          wake_(eventfd(0, EFD_CLOEXEC)) {}
     ~X11HostDriver() override;
 
-    SIZE Open(const ScreenRequest& request, std::string& error) override;
+    Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    void UseScreen(Screen& screen) override { screen_ = &screen; }
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
     void RequestTerminate() override;
@@ -56,6 +58,8 @@ class X11HostDriver final : public Driver {
 
     std::unique_ptr<::Display, DisplayCloser> display_;
     HostWindow host_;
+    kernel::Clock& clock_;
+    Screen* screen_ = nullptr;  // what a poll repaints, once the Display gives it
     int wake_;
     Window window_ = 0;
     Visual* visual_ = nullptr;
@@ -84,22 +88,19 @@ std::string WindowName(const HostWindow& host) {
     return host.root ? std::string("the root window") : "window '" + host.given + "'";
 }
 
-SIZE X11HostDriver::Open(const ScreenRequest&, std::string& error) {
+Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
     ::Display* display = display_.get();
     window_ = host_.root ? DefaultRootWindow(display) : host_.id;
     XWindowAttributes attributes{};
     {
         XErrorTrap trap(display);
-        if (!XGetWindowAttributes(display, window_, &attributes) || trap.Failed()) {
-            error = WindowName(host_) + " names no window on display " + DisplayString(display);
-            return SIZE{0, 0};
-        }
+        if (!XGetWindowAttributes(display, window_, &attributes) || trap.Failed())
+            return Failure{WindowName(host_) + " names no window on display " +
+                           DisplayString(display)};
     }
     if (attributes.c_class != InputOutput ||
-        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
-        error = WindowName(host_) + " cannot be drawn into: it is not a colour window";
-        return SIZE{0, 0};
-    }
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+        return Failure{WindowName(host_) + " cannot be drawn into: it is not a colour window"};
     visual_ = attributes.visual;
     depth_ = attributes.depth;
     gc_ = XCreateGC(display, window_, 0, nullptr);
@@ -108,9 +109,8 @@ SIZE X11HostDriver::Open(const ScreenRequest&, std::string& error) {
     size_ = preview ? SIZE{kPreviewWidth, kPreviewHeight}
                     : SIZE{static_cast<int16_t>(width), static_cast<int16_t>(height)};
     if (!Fit(width, height)) {
-        error = "cannot make an image of " + std::to_string(width) + " x " +
-                std::to_string(height) + " for " + WindowName(host_);
-        return SIZE{0, 0};
+        return Failure{"cannot make an image of " + std::to_string(width) + " x " +
+                       std::to_string(height) + " for " + WindowName(host_)};
     }
     // What the window shows now is the scene a saver that does not clear starts from.
     if (auto shown = ReadWindow(display, window_, width, height)) {
@@ -127,7 +127,7 @@ SIZE X11HostDriver::Open(const ScreenRequest&, std::string& error) {
             desktop_ = std::move(picture);
         }
     }
-    nextPoll_ = clock_->Millis() + kPollMs;
+    nextPoll_ = clock_.Millis() + kPollMs;
     return size_;
 }
 
@@ -253,7 +253,7 @@ std::optional<InputEvent> X11HostDriver::Wait(std::optional<uint64_t> deadline) 
     for (;;) {
         if (terminateRequested())
             return InputEvent{.kind = InputKind::Terminate};
-        uint64_t now = clock_->Millis();
+        uint64_t now = clock_.Millis();
         if (now >= nextPoll_) {
             Poll();
             nextPoll_ = now + kPollMs;
@@ -279,14 +279,12 @@ void X11HostDriver::RequestTerminate() {
 
 }  // namespace
 
-std::unique_ptr<Driver> CreateX11HostDriver(const Settings& settings, kernel::Clock& clock,
-                                            std::string& error) {
+DriverResult CreateX11HostDriver(const Settings& settings, kernel::Clock& clock) {
     std::unique_ptr<::Display, DisplayCloser> display(
         XOpenDisplay(settings.xDisplay.empty() ? nullptr : settings.xDisplay.c_str()));
     if (!display) {
-        error = "cannot open the X display '" + settings.xDisplay + "' for " +
-                WindowName(*settings.host);
-        return nullptr;
+        return Failure{"cannot open the X display '" + settings.xDisplay + "' for " +
+                       WindowName(*settings.host)};
     }
     CatchX11Errors();
     return std::make_unique<X11HostDriver>(std::move(display), *settings.host, clock);

@@ -24,9 +24,9 @@
 
 namespace w16::display {
 
-// Null with `error` set when the X display cannot be opened; a window that does not exist
-// is found by Open, which fails naming the id.
-std::unique_ptr<Driver> CreateX11HostDriver(const Settings& settings, kernel::Clock& clock,
-                                            std::string& error);
+// The hosted driver of settings.host, waiting on `clock`; a Failure when the X display
+// cannot be opened. A window that does not exist is found by Open, which fails naming the
+// id.
+DriverResult CreateX11HostDriver(const Settings& settings, kernel::Clock& clock);
 
 }  // namespace w16::display

@@ -2,7 +2,7 @@
 // says so, naming the script; a snapshot step taken has a path.
 #include <string_view>
 
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 #include "fuzz/fuzz_target.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 #include "fuzz/fuzz_target.h"
 #include "task.h"
 #include "shell/password.h"

@@ -1,28 +1,34 @@
 // The headless driver: virtual time and the input script.
-#include "display/headless_driver.h"
+#include "display/headless/headless_driver.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "display/display.h"
 #include "kernel/clock.h"
+#include "kernel/settings.h"
 
 namespace w16::display {
 
 HeadlessDriver::HeadlessDriver(SIZE screen, std::string desktop, std::vector<ScriptStep> script,
                                kernel::Clock& clock)
-    : size_(screen), desktopPath_(std::move(desktop)), script_(std::move(script)) {
-    clock_ = &clock;
+    : size_(screen), clock_(clock), desktopPath_(std::move(desktop)), script_(std::move(script)) {}
+
+DriverResult CreateHeadlessDriver(const Settings& settings, kernel::Clock& clock) {
+    std::string error;
+    auto script = LoadInputScript(settings.input, error);
+    if (!script)
+        return Failure{error};
+    return std::make_unique<HeadlessDriver>(settings.screen, settings.desktop, std::move(*script),
+                                            clock);
 }
 
 // The headless screen is always W16_SCREEN: full screen means all of it.
-SIZE HeadlessDriver::Open(const ScreenRequest& request, std::string& error) {
+Result<SIZE> HeadlessDriver::Open(const ScreenRequest& request) {
     if (!desktopPath_.empty()) {
         desktop_ = ReadPng(desktopPath_, size_);
-        if (!desktop_) {
-            error = "W16_DESKTOP: '" + desktopPath_ + "' is not a readable PNG file";
-            return SIZE{0, 0};
-        }
+        if (!desktop_)
+            return Failure{"W16_DESKTOP: '" + desktopPath_ + "' is not a readable PNG file"};
     }
     pointer_ = POINT{static_cast<int16_t>(size_.cx / 2), static_cast<int16_t>(size_.cy / 2)};
     return size_;
@@ -35,7 +41,7 @@ std::optional<InputEvent> HeadlessDriver::Wait(std::optional<uint64_t> deadline)
         if (scriptEnded_)
             return std::nullopt;
         if (next_ == script_.size()) {
-            bool poll = deadline && *deadline <= clock_->Millis();
+            bool poll = deadline && *deadline <= clock_.Millis();
             scriptEnded_ = !poll;
             return std::nullopt;
         }
@@ -50,12 +56,12 @@ bool HeadlessDriver::RunStep(std::optional<uint64_t> deadline) {
     switch (step.kind) {
         case StepKind::Wait:
             if (!waitEnd_)
-                waitEnd_ = clock_->Millis() + step.millis;
+                waitEnd_ = clock_.Millis() + step.millis;
             if (deadline && *deadline <= *waitEnd_) {
-                clock_->AdvanceTo(*deadline);
+                clock_.AdvanceTo(*deadline);
                 return false;
             }
-            clock_->AdvanceTo(*waitEnd_);
+            clock_.AdvanceTo(*waitEnd_);
             waitEnd_.reset();
             break;
         case StepKind::Input:

@@ -1,5 +1,5 @@
 // Parsing the headless input script into steps and events.
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 
 #include <algorithm>
 #include <cctype>

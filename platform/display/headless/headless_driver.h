@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "display/driver.h"
-#include "display/input_script.h"
+#include "display/headless/input_script.h"
 
 namespace w16::display {
+
+// The headless driver of the settings (W16_SCREEN, W16_DESKTOP, W16_INPUT), moving
+// `clock`; a Failure when the input script is malformed or cannot be read.
+DriverResult CreateHeadlessDriver(const Settings& settings, kernel::Clock& clock);
 
 class HeadlessDriver final : public Driver {
   public:
@@ -23,8 +27,9 @@ class HeadlessDriver final : public Driver {
     HeadlessDriver(SIZE screen, std::string desktop, std::vector<ScriptStep> script,
                    kernel::Clock& clock);
 
-    SIZE Open(const ScreenRequest& request, std::string& error) override;
+    Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    void UseScreen(Screen& screen) override { screen_ = &screen; }
     void Present(const Screen& screen, std::span<const RECT> dirty) override {}
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
     bool Ended() const override { return scriptEnded_ || terminateRequested(); }
@@ -43,6 +48,8 @@ class HeadlessDriver final : public Driver {
     POINT Clamp(POINT p) const;
 
     SIZE size_;
+    kernel::Clock& clock_;
+    Screen* screen_ = nullptr;  // what a snapshot step writes
     std::string desktopPath_;
     std::optional<Picture> desktop_;
     std::vector<ScriptStep> script_;
