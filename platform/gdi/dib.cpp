@@ -32,7 +32,6 @@ class DibRowSource : public RowSource {
         int endStored = firstStored + storedCount;
         firstRow_ = bottomUp_ ? height_ - endStored : firstStored;
         endRow_ = bottomUp_ ? height_ - firstStored : endStored;
-        row_.resize(width_);
         BuildTables();
     }
 
@@ -40,6 +39,7 @@ class DibRowSource : public RowSource {
 
     const uint32_t* Row(int y, int x0, int count) override {
         const BYTE* in = StoredRow(y);
+        row_.resize(width_);
         uint32_t* out = row_.data();
         switch (depth_) {
             case 1:
@@ -381,14 +381,10 @@ Box SourceBox(const BITMAPINFOHEADER& header, int x, int y, int width, int heigh
     return box;
 }
 
-// The rows of a held mask, from its own copy of them.
-DibRowSource MaskRows(const HeldMask& mask) {
-    return DibRowSource(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
-                        mask.storedCount);
-}
-
+// Draws a held mask from its own copy of its rows.
 void DrawMask(HeldMask& mask) {
-    DibRowSource rows = MaskRows(mask);
+    DibRowSource rows(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
+                      mask.storedCount);
     Blit blit{mask.dc, mask.to};
     blit.from = mask.from;
     blit.source = &rows;
@@ -500,7 +496,9 @@ int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int
     // this call's image where that paints over it.
     std::optional<DibRowSource> maskRows;
     if (held.get()) {
-        maskRows.emplace(MaskRows(*held.get()));
+        const HeldMask& mask = *held.get();
+        maskRows.emplace(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
+                         mask.storedCount);
         if (PaintsOver(*held.get(), *maskRows, blit, rows, header.biBitCount))
             rows.SetMask(&*maskRows);
         else
