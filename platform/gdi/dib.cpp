@@ -108,17 +108,16 @@ class DibRowSource : public RowSource {
             return colours_[in[x]];
     }
 
-    // Pixels x .. x + 7 of a stored row, x a multiple of 8.
+    // Eight pixels of a stored row, from the byte `p` of the first of them (the first
+    // of the byte).
     template <int Depth>
-    void Eight(const BYTE* in, int x, Quad& low, Quad& high) const {
+    void Eight(const BYTE* p, Quad& low, Quad& high) const {
         uint32_t four[4];
         if constexpr (Depth == 1) {
-            BYTE b = in[x >> 3];
-            low = Load(nibbles_[b >> 4]);
-            high = Load(nibbles_[b & 15]);
+            low = Load(nibbles_[*p >> 4]);
+            high = Load(nibbles_[*p & 15]);
             return;
         }
-        const BYTE* p = in + x * Depth / 8;
         for (int half = 0; half < 2; ++half) {
             if constexpr (Depth == 4) {
                 std::memcpy(four, pairs_[p[2 * half]], 8);
@@ -130,14 +129,14 @@ class DibRowSource : public RowSource {
         }
     }
 
-    // Whether pixels x .. x + 7 of a stored row (x a multiple of 8) are all black.
+    // Whether those eight pixels are all black.
     template <int Depth>
-    bool EightBlack(const BYTE* in, int x) const {
+    bool EightBlack(const BYTE* p) const {
         if constexpr (Depth == 1) {
-            return byteShade_[in[x >> 3]] == Shade::Black;
+            return byteShade_[*p] == Shade::Black;
         } else {
             uint64_t indices = 0;
-            std::memcpy(&indices, in + x * Depth / 8, Depth);
+            std::memcpy(&indices, p, Depth);
             return indices == 0 && colours_[0] == 0;
         }
     }
@@ -165,20 +164,22 @@ class DibRowSource : public RowSource {
             *d = ((*d & mask.PixelAt<1>(maskIn, at)) | PixelAt<Depth>(in, at)) & kColourBits;
         };
         for (; (x & 7) && count > 0; ++x, --count) one(x, dst++);
-        for (; count >= 8; count -= 8, x += 8, dst += 8) {
-            BYTE m = maskIn[x >> 3];
-            Shade shade = mask.byteShade_[m];
-            if (shade == Shade::White && EightBlack<Depth>(in, x))
+        const Shade* shades = mask.byteShade_;
+        const BYTE* m = maskIn + (x >> 3);
+        const BYTE* p = in + (x >> 3) * Depth;
+        for (; count >= 8; count -= 8, x += 8, dst += 8, ++m, p += Depth) {
+            Shade shade = shades[*m];
+            if (shade == Shade::White && EightBlack<Depth>(p))
                 continue;
             Quad low, high;
-            Eight<Depth>(in, x, low, high);
+            Eight<Depth>(p, low, high);
             if (shade == Shade::Black) {
                 Store(dst, low);
                 Store(dst + 4, high);
                 continue;
             }
-            Store(dst, ((Load(dst) & Load(mask.nibbles_[m >> 4])) | low) & kColourQuad);
-            Store(dst + 4, ((Load(dst + 4) & Load(mask.nibbles_[m & 15])) | high) & kColourQuad);
+            Store(dst, ((Load(dst) & Load(mask.nibbles_[*m >> 4])) | low) & kColourQuad);
+            Store(dst + 4, ((Load(dst + 4) & Load(mask.nibbles_[*m & 15])) | high) & kColourQuad);
         }
         for (int i = 0; i < count; ++i) one(x + i, dst + i);
     }
