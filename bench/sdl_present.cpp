@@ -22,9 +22,7 @@ void PresentOneStep(benchmark::State& state) {
         return;
     }
     std::unique_ptr<w16::display::Driver> driver = std::move(made.value());
-    w16::display::ScreenRequest request;
-    request.fullScreen = true;
-    w16::display::Result<SIZE> opened = driver->Open(request);
+    w16::display::Result<SIZE> opened = driver->Open(w16::display::ScreenRequest{});
     SIZE size = opened.ok() ? opened.value() : SIZE{0, 0};
     if (size.cx != 1920 || size.cy != 1080) {
         state.SkipWithError("the display is not 1920 x 1080");
@@ -32,6 +30,9 @@ void PresentOneStep(benchmark::State& state) {
     }
     w16::display::Screen screen(size.cx, size.cy, 0);
     driver->UseScreen(screen);
+    // A saver's window, covering the screen, makes the screen show full screen.
+    driver->PlaceWindow(w16::display::TopLevelWindow{
+        .id = 1, .rect = RECT{0, 0, size.cx, size.cy}, .popup = true, .topmost = true});
     uint32_t colour = 0;
     int16_t x = 0;
     for (auto _ : state) {

@@ -33,15 +33,11 @@ namespace {
 // one gets the window system's default icon.
 constexpr WORD kProgramIconId = 100;
 
-// The platform launches a screen saver (a module whose description starts "SCRNSAVE")
-// given "/s", "-s" or "s" full screen; every other run gets a window. A hosted run's
-// screen is the host's window whatever the request says.
-display::ScreenRequest RequestFor(const kernel::ModuleImage& image,
-                                  const std::string& commandLine) {
+// The program's title and icon. Whether it runs full screen is the driver's to learn from
+// the windows it makes (a running saver's covers the screen), not the command line's.
+display::ScreenRequest RequestFor(const kernel::ModuleImage& image) {
     display::ScreenRequest request;
     std::string description = image.description ? image.description : "";
-    bool saver = description.rfind("SCRNSAVE", 0) == 0;
-    request.fullScreen = saver && IsSaverSwitch(commandLine);
     request.title = description.empty() ? std::string(image.name ? image.name : "") : description;
     if (std::optional<kernel::IconImage> icon = kernel::DecodeGroupIcon(image, kProgramIconId))
         request.icon = display::Picture{icon->width, icon->height, std::move(icon->pixels)};
@@ -208,15 +204,10 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     TerminateWatcher watcher;
     std::string& commandLine = options.commandLine;
-    display::ScreenRequest request = RequestFor(image, commandLine);
-    System system(settings, display::CreateDriver, request);
+    System system(settings, display::CreateDriver, RequestFor(image));
     if (!system.display().ok())
         return StartFailed(system.display().error());
     auto watching = watcher.Watch(*system.display().driver());
-    // A running screen saver holds the keyboard and the mouse, so that neither other
-    // windows nor the window system's shortcuts get past it or its password prompt.
-    if (request.fullScreen)
-        system.display().driver()->GrabInput(true);
     HINSTANCE instance = system.kernel().modules().Load(image);
     if (!instance)
         return StartFailed(std::string("cannot load the module ") + image.name);

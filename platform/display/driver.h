@@ -64,9 +64,8 @@ struct Picture {
 };
 
 struct ScreenRequest {
-    SIZE size{0, 0};          // the screen wanted when not full screen; 0 x 0: the settings'
-    bool fullScreen = false;  // cover the monitor at its own resolution (a running saver)
-    std::string title;        // the window's title where there is one
+    SIZE size{0, 0};    // the screen wanted where the driver has no monitor; 0 x 0: the settings'
+    std::string title;  // the program's title, for a window that shows its whole screen
     // The icon the window system shows for the window, where it shows one; its pixels are
     // 0xAARRGGBB, with alpha, unlike the screen's.
     std::optional<Picture> icon;

@@ -174,4 +174,24 @@ std::optional<std::string> TypedOfUtf8(std::string_view utf8) {
     return typed;
 }
 
+std::string Utf8OfAnsi(std::string_view ansi) {
+    std::string utf8;
+    for (char byte : ansi) {
+        char32_t c = kernel::AnsiToUnicode(static_cast<BYTE>(byte));
+        if (c == 0)
+            c = byte ? U'\uFFFD' : U' ';  // a byte the set leaves unused, or a stray NUL
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace w16::display

@@ -54,5 +54,7 @@ char CharacterOfKey(WORD virtualKey, bool shift);
 // UTF-8 text as the characters it types: each its Windows-1252 byte, or kUntypable
 // (driver.h) for one that the set lacks. Nullopt when the text is not well-formed UTF-8.
 std::optional<std::string> TypedOfUtf8(std::string_view utf8);
+// Windows-1252 text (a window's caption) as UTF-8, for the window system.
+std::string Utf8OfAnsi(std::string_view ansi);
 
 }  // namespace w16::display

@@ -14,6 +14,9 @@
 namespace w16 {
 namespace {
 
+// The largest W16_SCALE: a dialog of the era four times over already fills a 4K monitor.
+constexpr uint64_t kMaxScale = 4;
+
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : fallback;
@@ -166,6 +169,13 @@ Settings Settings::FromEnvironment(std::string* warnings) {
             s.screen = *size;
         else
             Warn(warnings, "W16_SCREEN", text);
+    }
+    if (auto text = EnvOr("W16_SCALE", ""); !text.empty()) {
+        auto value = ParseUnsigned(text, kMaxScale);
+        if (value && *value > 0)
+            s.scale = static_cast<int>(*value);
+        else
+            Warn(warnings, "W16_SCALE", text);
     }
     s.driver = EnvOr("W16_DRIVER", "");
     s.input = EnvOr("W16_INPUT", "");

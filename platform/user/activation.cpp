@@ -60,6 +60,7 @@ bool Activate(HWND hwnd, WORD how, bool force) {
     if (!PeekWindow(hwnd))
         hwnd = 0;
     Activation::active() = hwnd;
+    RaiseNativeWindow(hwnd);
     if (!hwnd) {
         // The task has lost the activation to nobody.
         if (PeekWindow(old))
@@ -73,7 +74,6 @@ bool Activate(HWND hwnd, WORD how, bool force) {
         BringToTop(*PeekWindow(hwnd));
         exposed.Finish();
     }
-    RaiseNativeWindow(hwnd);
     if (!PeekWindow(old))
         SendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
     if (PeekWindow(hwnd))

@@ -2,11 +2,13 @@
 //
 // Menus are not kept here: a press on the system-menu box sends WM_SYSCOMMAND
 // SC_MOUSEMENU, which does nothing until a menu manager answers it, and Alt or F10 alone
-// open no menu. Double-clicking the box closes the window, as on the 16-bit system.
+// open no menu. Double-clicking the box closes the window, as on the 16-bit system; a
+// press on the caption sends SC_MOVE | HTCAPTION, whose default moves the window (move.cpp).
 // Deviation: there is no task list, so SC_TASKLIST (Ctrl+Esc) does nothing.
 #include <algorithm>
 #include <cstring>
 
+#include "user/move.h"
 #include "user/nonclient.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
@@ -128,6 +130,9 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 case SC_CLOSE:
                     SendMessage(hwnd, WM_CLOSE, 0, 0);
                     break;
+                case SC_MOVE:
+                    TrackMove(hwnd, wParam);
+                    break;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW:
                     SwitchWindow(*w, (wParam & 0xFFF0) == SC_NEXTWINDOW);
@@ -182,6 +187,8 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_NCLBUTTONDOWN:
             if (wParam == HTSYSMENU)
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+            if (wParam == HTCAPTION)
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             return 0;
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTSYSMENU)

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "display/driver.h"
-#include "user/toplevel.h"
+#include "user/window_events.h"
 #include "user/user_state.h"
 #include "windows.h"
 

@@ -4,8 +4,8 @@
 // Only dialogs (message boxes among them) keep a system menu; its items are Move, Close,
 // a separator and Switch To, as on a Windows 3.1 dialog. A menu's handle is its window's
 // handle with the menu kind in the low four bits, so that it names the window's menu and
-// is never taken for a window. Move and Switch To send their commands; nothing answers
-// them here.
+// is never taken for a window. Move and Switch To send their commands: DefWindowProc
+// answers Move (move.cpp), and nothing Switch To.
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,4 @@
-// The native windows: the driver told of each visible top-level window and of the active one,
-// and the window system's moves, focus changes and close requests made USER's own.
+// The native windows: the driver told of each visible top-level window and of the active one.
 #include "user/toplevel.h"
 
 #include "display/display.h"
@@ -15,6 +14,7 @@ class NativeWindows {
         return TheUser().nativeWindows().shown_;
     }
     static HWND& active() { return TheUser().nativeWindows().active_; }
+    static HWND& focused() { return TheUser().nativeWindows().focused_; }
 };
 
 namespace {
@@ -60,10 +60,19 @@ void Remove(HWND hwnd) {
     auto& shown = NativeWindows::shown();
     if (shown.erase(hwnd) == 0)
         return;
-    if (NativeWindows::active() == hwnd)
-        NativeWindows::active() = 0;
+    if (NativeWindows::focused() == hwnd)
+        NativeWindows::focused() = 0;
     if (display::Driver* driver = TheDriver())
         driver->RemoveWindow(hwnd);
+}
+
+// The driver focuses the native window of the active window, once it shows one.
+void Focus(HWND hwnd) {
+    if (!NativeWindows::shown().contains(hwnd) || NativeWindows::focused() == hwnd)
+        return;
+    NativeWindows::focused() = hwnd;
+    if (display::Driver* driver = TheDriver())
+        driver->ActivateWindow(hwnd);
 }
 
 }  // namespace
@@ -84,94 +93,37 @@ void SyncNativeWindow(HWND hwnd) {
     if (display::Driver* driver = TheDriver())
         driver->PlaceWindow(record);
     // A dialog is activated while still hidden (its WM_INITDIALOG sets the focus), so its
-    // native window is raised when it first shows.
-    if (first && GetActiveWindow() == hwnd)
-        RaiseNativeWindow(hwnd);
+    // native window is focused when it first shows.
+    if (first && NativeWindows::active() == hwnd)
+        Focus(hwnd);
 }
 
 void RaiseNativeWindow(HWND hwnd) {
-    if (!NativeWindows::shown().contains(hwnd) || NativeWindows::active() == hwnd)
-        return;
     NativeWindows::active() = hwnd;
-    if (display::Driver* driver = TheDriver())
-        driver->ActivateWindow(hwnd);
+    Focus(hwnd);
 }
 
 void ForgetNativeWindow(HWND hwnd) {
     Remove(hwnd);
+    if (NativeWindows::active() == hwnd)
+        NativeWindows::active() = 0;
 }
 
-namespace {
-
-// A driver's window id as the handle it stands for; 0 for one no handle has.
-HWND HandleOf(uint32_t id) {
-    return id <= 0xFFFF ? static_cast<HWND>(id) : 0;
-}
-
-// True when `w` is owned by `owner`, directly or through other owned windows.
-bool IsOwnedBy(const Window& w, HWND owner) {
-    const Window* o = &w;
-    // An owner chain is never longer than the windows there are (SetWindowWord may close
-    // a loop).
-    for (std::size_t n = Desktop().children.size(); n > 0 && o; --n) {
-        if (o->owner == owner)
-            return true;
-        o = PeekWindow(o->owner);
-    }
-    return false;
-}
-
-// The window that takes the activation for `w`: itself when enabled; for a window that a
-// modal dialog disabled, the top enabled visible window it owns (the dialog, or the
-// dialog that dialog opened), as a click on the owner did on the real system; else none.
-HWND ActivationTarget(const Window& w) {
-    if (!(w.style & WS_DISABLED))
-        return w.hwnd;
-    for (HWND h : Desktop().children) {
-        Window* o = PeekWindow(h);
-        if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && IsOwnedBy(*o, w.hwnd))
-            return h;
-    }
-    return 0;
-}
-
-}  // namespace
-
-void NativeWindowMoved(uint32_t id, POINT frame) {
-    HWND hwnd = HandleOf(id);
+bool NoteNativeWindowMoved(HWND hwnd, POINT frame) {
     auto& shown = NativeWindows::shown();
     auto it = shown.find(hwnd);
-    if (!ShownTopLevel(hwnd) || it == shown.end())
-        return;
-    // The driver has its window there already: only what the window itself changes of the
-    // move (WM_WINDOWPOSCHANGING) is told back.
+    if (it == shown.end())
+        return false;
     RECT& told = it->second.rect;
     told = Offset(told, frame.x - told.left, frame.y - told.top);
-    SetWindowPos(hwnd, 0, frame.x, frame.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
-void NativeWindowActivated(uint32_t id) {
-    HWND hwnd = HandleOf(id);
-    Window* w = ShownTopLevel(hwnd);
-    if (!w || !NativeWindows::shown().contains(hwnd))
-        return;
-    NativeWindows::active() = hwnd;
-    if (HWND target = ActivationTarget(*w))
-        Activate(target, WA_ACTIVE, false);
-    // Wherever the activation ended (another window, or the one that refused to give it
-    // up), the window system's focus follows it.
-    if (HWND active = GetActiveWindow())
-        RaiseNativeWindow(active);
-}
-
-void NativeWindowCloseRequested(uint32_t id) {
-    HWND hwnd = id ? HandleOf(id) : GetActiveWindow();
-    Window* w = PeekWindow(hwnd);
-    // A disabled window takes no command from the user: its Close could not be reached on
-    // the real system while a modal dialog kept it disabled.
-    if (!w || hwnd == TheUser().desktop() || IsChildWindow(*w) || (w->style & WS_DISABLED))
-        return;
-    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+bool NoteNativeWindowFocused(HWND hwnd) {
+    if (!NativeWindows::shown().contains(hwnd))
+        return false;
+    NativeWindows::focused() = hwnd;
+    return true;
 }
 
 }  // namespace w16::user

@@ -1,12 +1,13 @@
-// The native windows: what the driver is told of the visible top-level windows, and what
-// the window system tells of them in turn (a move, the focus, a close request).
+// The native windows: what the driver is told of the visible top-level windows.
 //
 // Each visible top-level window (a child of the desktop, the desktop itself excluded) may be
 // a window of the user's desktop: the driver is told its record (display::TopLevelWindow)
 // when it is shown and again whenever that record changes while it is visible, its
 // removal when it is hidden or destroyed, and which one the program activated. USER keeps
 // what it last told, so that nothing is told twice, and so that a change the window
-// system itself made (the user dragged or focused a native window) is not echoed back.
+// system itself made (the user dragged or focused a native window: window_events.cpp) is
+// not echoed back. This part calls no other of USER but the window tree: placing and
+// activation call it.
 #pragma once
 
 #include <map>
@@ -20,26 +21,24 @@ namespace w16::user {
 class NativeWindowState {
     friend class NativeWindows;  // toplevel.cpp
     std::map<HWND, display::TopLevelWindow> shown_;
-    HWND active_ = 0;  // the window the window system last focused, as far as USER knows
+    HWND active_ = 0;   // USER's active window, as activation last told
+    HWND focused_ = 0;  // the window the window system last focused, as far as USER knows
 };
 
 // A window was shown, hidden, moved, resized, retitled, re-owned or changed band: the
 // driver gets its new record, or its removal when it is no longer a visible top-level
 // window. Nothing is told when nothing the driver knows of changed.
 void SyncNativeWindow(HWND hwnd);
-// The program made a top-level window the active one: the driver raises and focuses it.
+// USER made `hwnd` (0: none) the active window: the driver raises and focuses its native
+// window, now or when it first shows.
 void RaiseNativeWindow(HWND hwnd);
 // A window being freed: the driver forgets it if it still shows it.
 void ForgetNativeWindow(HWND hwnd);
 
-// What the window system did to the native window `id` (display::InputEvent's window).
-// It moved it: its frame's top-left is now at `frame`; the window moves there as
-// SetWindowPos moves it.
-void NativeWindowMoved(uint32_t id, POINT frame);
-// It gave it the focus: the window is activated as SetActiveWindow does, or, when a modal
-// dialog keeps it disabled, that dialog is, and the focus goes to it.
-void NativeWindowActivated(uint32_t id);
-// It asks the window (0: the active one) to close: WM_SYSCOMMAND SC_CLOSE is posted to it.
-void NativeWindowCloseRequested(uint32_t id);
+// The window system itself moved a native window (its frame's top-left is at `frame`), or
+// focused it: USER notes that the driver knows it. False when the driver shows no such
+// window.
+bool NoteNativeWindowMoved(HWND hwnd, POINT frame);
+bool NoteNativeWindowFocused(HWND hwnd);
 
 }  // namespace w16::user

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/ansi.h"
 #include "support/case_name.h"
 #include "user/user.h"
 
@@ -96,5 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"\xED\xA0\x80", std::nullopt},
                     Utf8Case{"\xF4\x90\x80\x80", std::nullopt},
                     Utf8Case{"\xC3\x28", std::nullopt}));
+
+// A caption goes to the window system as UTF-8: every character of the set comes back as
+// itself, and a byte the set leaves unused shows as the replacement character.
+TEST(CaptionText, IsUtf8OfWindows1252) {
+    std::string every;
+    for (int c = 1; c < 256; ++c) {
+        if (w16::kernel::AnsiToUnicode(static_cast<BYTE>(c)) != 0)
+            every += static_cast<char>(c);
+    }
+    EXPECT_EQ(w16::display::TypedOfUtf8(w16::display::Utf8OfAnsi(every)), every);
+    EXPECT_EQ(w16::display::Utf8OfAnsi("Grallix \x80 \x81"), "Grallix \xE2\x82\xAC \xEF\xBF\xBD");
+}
 
 }  // namespace

@@ -31,6 +31,7 @@ using w16::display::InputEvent;
 using w16::display::InputKind;
 
 constexpr const char* kTitle = "w16 sdl test";
+constexpr uint32_t kSaverWindow = 0x1234;  // the platform's handle of the saver's window
 
 class SdlDriver : public testing::Test {
   protected:
@@ -56,19 +57,15 @@ class SdlDriver : public testing::Test {
         x_.reset();
     }
 
-    // Opens the driver; full screen unless a window size is given.
-    // Opens the driver (full screen or a window) and, unless told not to, presents the
-    // whole screen as the Display does first of all.
-    SIZE Open(bool fullScreen = true, bool present = true) {
-        w16::Settings settings;
-        settings.screen = SIZE{320, 200};
-        w16::display::DriverResult made = w16::display::CreateSdlDriver(settings, clock_);
+    // Opens the driver and, as a saver, places a window that covers the screen; then,
+    // unless told not to, presents the whole screen as the Display does first of all.
+    SIZE Open(bool saver = true, bool present = true) {
+        w16::display::DriverResult made = w16::display::CreateSdlDriver(settings_, clock_);
         EXPECT_TRUE(made.ok()) << made.error();
         if (!made.ok())
             return SIZE{0, 0};
         driver_ = std::move(made.value());
         w16::display::ScreenRequest request;
-        request.fullScreen = fullScreen;
         request.title = kTitle;
         request.icon = icon_;
         w16::display::Result<SIZE> opened = driver_->Open(request);
@@ -85,6 +82,12 @@ class SdlDriver : public testing::Test {
             screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
         }
         driver_->UseScreen(*screen_);
+        if (saver) {
+            driver_->PlaceWindow(w16::display::TopLevelWindow{.id = kSaverWindow,
+                                                              .rect = RECT{0, 0, size.cx, size.cy},
+                                                              .popup = true,
+                                                              .topmost = true});
+        }
         if (present)
             PresentAll();
         Settle();
@@ -131,6 +134,7 @@ class SdlDriver : public testing::Test {
 
     static w16test::Xvfb* xvfb_;
     std::unique_ptr<w16test::XClient> x_;
+    w16::Settings settings_;
     w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<w16::display::Screen> screen_;
@@ -164,18 +168,11 @@ TEST_F(SdlDriver, TheWindowMapsAtTheFirstPresentationOnly) {
     EXPECT_FALSE(x_->KeyboardFree()) << "the grab asked for before is in place once shown";
 }
 
-TEST_F(SdlDriver, AWindowHasTheSizeAskedFor) {
-    SIZE size = Open(false);
-    EXPECT_EQ(size.cx, 320);
-    EXPECT_EQ(size.cy, 200);
-    EXPECT_FALSE(driver_->Desktop()) << "only a full-screen saver starts as the desktop";
-}
-
 // The window system shows the program's icon, alpha and all, and knows the window's class
 // by the program's name rather than the executable's.
 TEST_F(SdlDriver, TheWindowCarriesTheIconAndTheProgramsClass) {
     icon_ = w16::display::Picture{3, 2, {0xFF112233u, 0, 0x80FFFFFFu, 1, 2, 0xFF000000u}};
-    Open(false);
+    Open();
     unsigned long window = x_->FindWindow(kTitle, std::chrono::milliseconds(2000));
     ASSERT_NE(window, 0u);
     ::Display* display = XOpenDisplay(nullptr);
@@ -309,16 +306,149 @@ TEST_F(SdlDriver, RealMouseArrivesButTheStartAndOurOwnWarpsDoNot) {
     ASSERT_TRUE(Next(InputKind::ButtonUp));
 }
 
-// A protected saver keeps the keyboard to itself until it lets go.
-TEST_F(SdlDriver, GrabbingInputKeepsTheKeyboardFromOtherClients) {
+using Placement = w16test::XClient::Placement;
+
+// The window's title as the window-manager hints have it, UTF-8.
+std::string NameOf(unsigned long window) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        name.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return name;
+}
+
+void Fill(w16::display::Screen& screen, RECT r, uint32_t colour) {
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, colour);
+}
+
+constexpr uint32_t kDesktop = 0x336699;
+constexpr uint32_t kDialogColour = 0xC00000;
+constexpr uint32_t kOwnedColour = 0x00A000;
+const w16::display::TopLevelWindow kDialog{
+    .id = 1, .rect = RECT{100, 80, 400, 280}, .title = "Setup \x96 Grallix"};
+const w16::display::TopLevelWindow kOwned{
+    .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
+
+// Outside saver mode each top-level window is a native window of its own where the window
+// stands, the owned one transient for its owner's, and nothing else of the screen shows.
+TEST_F(SdlDriver, OutsideSaverModeEachWindowIsANativeWindow) {
+    x_->PaintDesktop(kDesktop);
+    SIZE size = Open(false, false);
+    EXPECT_EQ(size.cx, 1920) << "the screen is the monitor's";
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x202020);
+    Fill(*screen_, kDialog.rect, kDialogColour);
+    Fill(*screen_, kOwned.rect, kOwnedColour);
+    driver_->PlaceWindow(kDialog);
+    driver_->PlaceWindow(kOwned);
+    driver_->ActivateWindow(1);
+    PresentAll();
+    Settle();
+    unsigned long dialog = x_->FindWindow("Grallix", std::chrono::milliseconds(2000));
+    unsigned long owned = x_->FindWindow("Change Password", std::chrono::milliseconds(2000));
+    ASSERT_NE(dialog, 0u);
+    ASSERT_NE(owned, 0u);
+    EXPECT_EQ(NameOf(dialog), "Setup \xE2\x80\x93 Grallix") << "the caption in UTF-8";
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{100, 80, 300, 200, 0}));
+    EXPECT_EQ(x_->PlacementOf(owned), (Placement{500, 300, 200, 100, dialog}));
+    EXPECT_EQ(x_->Pixel(110, 90), kDialogColour);
+    EXPECT_EQ(x_->Pixel(699, 399), kOwnedColour);
+    EXPECT_EQ(x_->Pixel(50, 50), kDesktop) << "nothing of the screen outside the windows shows";
+    EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "no full-screen window";
+
+    // Moved, and presented in part: only what is dirty goes into each window.
+    w16::display::TopLevelWindow moved = kDialog;
+    moved.rect = RECT{120, 90, 420, 290};
+    driver_->PlaceWindow(moved);
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x0000FF);
+    RECT dirty{600, 350, 800, 450};
+    driver_->Present(*screen_, std::span<const RECT>(&dirty, 1));
+    Collect(200);
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{120, 90, 300, 200, 0}));
+    EXPECT_EQ(x_->Pixel(650, 380), 0x0000FFu);
+    EXPECT_EQ(x_->Pixel(520, 310), kOwnedColour) << "outside the dirty rectangle";
+    EXPECT_EQ(x_->Pixel(750, 420), kDesktop) << "outside every window";
+
+    driver_->RemoveWindow(2);
+    Collect(200);
+    EXPECT_EQ(x_->FindWindow("Change Password"), 0u);
+    EXPECT_NE(x_->FindWindow("Setup"), 0u);
+    EXPECT_TRUE(x_->KeyboardFree()) << "nothing is grabbed outside saver mode";
+}
+
+// What the window system does to a native window reaches the platform naming the window:
+// its move (not the echo of our own placement) and its close request.
+TEST_F(SdlDriver, TheWindowSystemsMoveAndCloseOfANativeWindowArrive) {
+    Open(false, false);
+    driver_->PlaceWindow(kDialog);
+    driver_->PlaceWindow(kOwned);
+    PresentAll();
+    Settle();
+    for (const InputEvent& e : seen_) EXPECT_NE(e.kind, InputKind::WindowMoved) << "our own";
+    unsigned long owned = x_->FindWindow("Change Password", std::chrono::milliseconds(2000));
+    ASSERT_NE(owned, 0u);
+    Run("xdotool windowmove " + std::to_string(owned) + " 640 500");
+    auto moved = Next(InputKind::WindowMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->window, 2u);
+    EXPECT_EQ(moved->position.x, 640);
+    EXPECT_EQ(moved->position.y, 500);
+    x_->SendCloseRequest(owned);
+    auto close = Next(InputKind::CloseRequest);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->window, 2u);
+}
+
+// W16_SCALE=2: the screen is half the monitor, each platform pixel shows as 2 x 2, and the
+// mouse's positions come back in the platform's pixels.
+TEST_F(SdlDriver, AScaledWindowShowsEachPixelTwiceOverAndTheMouseScalesBack) {
+    x_->PaintDesktop(kDesktop);
+    settings_.scale = 2;
+    SIZE size = Open(false, false);
+    EXPECT_EQ(size.cx, 960);
+    EXPECT_EQ(size.cy, 540);
+    Fill(*screen_, kDialog.rect, kDialogColour);
+    Fill(*screen_, RECT{101, 81, 102, 82}, 0xFFFFFF);
+    driver_->PlaceWindow(kDialog);
+    driver_->ActivateWindow(1);
+    PresentAll();
+    Settle();
+    unsigned long dialog = x_->FindWindow("Grallix", std::chrono::milliseconds(2000));
+    ASSERT_NE(dialog, 0u);
+
+    EXPECT_EQ(x_->PlacementOf(dialog), (Placement{200, 160, 600, 400, 0}));
+    for (auto [x, y] : {std::pair{202, 162}, {203, 162}, {202, 163}, {203, 163}})
+        EXPECT_EQ(x_->Pixel(x, y), 0xFFFFFFu) << x << "," << y;
+    EXPECT_EQ(x_->Pixel(201, 162), kDialogColour);
+    EXPECT_EQ(x_->Pixel(204, 164), kDialogColour);
+    Run("xdotool mousemove 251 171");
+    auto move = Next(InputKind::MouseMove);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->position.x, 125);
+    EXPECT_EQ(move->position.y, 85);
+}
+
+// A running saver keeps the keyboard to itself for as long as its window shows.
+TEST_F(SdlDriver, ARunningSaverKeepsTheKeyboardFromOtherClientsWhileItsWindowShows) {
     Open();
-    EXPECT_TRUE(x_->KeyboardFree());
-    driver_->GrabInput(true);
     Collect(100);
     EXPECT_FALSE(x_->KeyboardFree());
-    driver_->GrabInput(false);
+    driver_->RemoveWindow(kSaverWindow);
     Collect(100);
     EXPECT_TRUE(x_->KeyboardFree());
+    EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
 }
 
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
@@ -359,7 +489,9 @@ TEST_F(SdlDriver, ATerminateRequestWakesAWaitThatSleeps) {
     EXPECT_EQ(driver_->EndStatus(), 143);
 }
 
-// Task start-up asks for full screen only for a screen saver started with /s.
+// Task start-up asks for no full screen: the screen is the monitor for every program and
+// command line (only the saver's window, later, makes it show full screen), divided by the
+// scale.
 SIZE screenSeen;
 int ScreenSizeWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     auto& screen = w16::System::Current().display().screen();
@@ -367,7 +499,7 @@ int ScreenSizeWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
 }
 
-TEST_F(SdlDriver, TaskStartUpGoesFullScreenForASaverWithSlashS) {
+TEST_F(SdlDriver, TaskStartUpGivesEveryProgramTheMonitorsScreen) {
     w16test::TempDir dir;
     w16::Settings settings = w16test::TestSettings(dir.path());
     settings.driver = "sdl";
@@ -377,13 +509,18 @@ TEST_F(SdlDriver, TaskStartUpGoesFullScreenForASaverWithSlashS) {
     struct Case {
         const w16::kernel::ModuleImage* image;
         const char* argument;
-        int16_t width;
+        int scale;
+        SIZE screen;
     };
-    for (const Case& c :
-         {Case{&saver, "/s", 1920}, Case{&saver, "-S", 1920}, Case{&saver, "s", 1920},
-          Case{&saver, "/c", 320}, Case{&saver, "/s x", 320}, Case{&program, "/s", 320}}) {
+    for (const Case& c : {Case{&saver, "/s", 0, {1920, 1080}}, Case{&saver, "/c", 0, {1920, 1080}},
+                          Case{&program, "/s", 0, {1920, 1080}}, Case{&saver, "/c", 2, {960, 540}},
+                          Case{&saver, "/s", 3, {640, 360}}}) {
+        settings.scale = c.scale;
         ASSERT_EQ(w16::RunTask(settings, *c.image, ScreenSizeWinMain, {c.argument}), 0);
-        EXPECT_EQ(screenSeen.cx, c.width) << c.image->name << " " << c.argument;
+        EXPECT_EQ(screenSeen.cx, c.screen.cx)
+            << c.image->name << " " << c.argument << " " << c.scale;
+        EXPECT_EQ(screenSeen.cy, c.screen.cy)
+            << c.image->name << " " << c.argument << " " << c.scale;
     }
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using w16test::Eventually;
 using w16test::kSaverTitle;
+using w16test::Shell;
 
 constexpr const char* kPassword = "lion";
 constexpr const char* kTerminal = "victim";
@@ -26,21 +28,6 @@ std::string Hex(unsigned long window) {
     std::ostringstream out;
     out << "0x" << std::hex << window;
     return out.str();
-}
-
-// Polls `condition` until it holds or `limit` passes; whether it held.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    for (auto end = std::chrono::steady_clock::now() + limit;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
-void Shell(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // Alt+Tab as a person types it, Alt held while Tab goes down and up. (A second one would

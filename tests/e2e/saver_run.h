@@ -11,10 +11,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "display/display.h"
@@ -26,6 +30,22 @@
 namespace w16test {
 
 inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
+
+// Polls `condition` until it holds or `limit` passes; whether it held.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Runs a command of the shell (xdotool, wmctrl), which must succeed.
+inline void Shell(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
 
 // The exit status of a child once it has ended within `limit` (128 + n for signal n).
 inline std::optional<int> ExitStatus(pid_t pid, std::chrono::milliseconds limit) {
@@ -67,9 +87,10 @@ class SaverOnXvfb : public testing::Test {
         std::ofstream(windir_.File("control.ini")) << text;
     }
 
-    // Starts `grallix /s` as the system starts a screen saver, on this server; its stderr
-    // goes to `errors` where one is named.
-    void StartSaver(const std::string& errors = "") {
+    // Starts `grallix` with `arguments` on this server, with the variables of `environment`
+    // (NAME=VALUE) set; its stderr goes to `errors` where one is named.
+    void Start(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment = {}, const std::string& errors = "") {
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -77,13 +98,21 @@ class SaverOnXvfb : public testing::Test {
             setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
             unsetenv("W16_DRIVER");
             unsetenv("W16_DEBUG");
+            for (const std::string& variable : environment) putenv(strdup(variable.c_str()));
             if (!errors.empty())
                 std::freopen(errors.c_str(), "w", stderr);
-            execl(binary_.c_str(), binary_.c_str(), "/s", static_cast<char*>(nullptr));
+            std::vector<char*> argv{binary_.data()};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(binary_.c_str(), argv.data());
             _exit(127);
         }
         ASSERT_GT(pid_, 0);
     }
+
+    // Starts `grallix /s` as the system starts a screen saver.
+    void StartSaver(const std::string& errors = "") { Start({"/s"}, {}, errors); }
 
     // The exit status once the saver has ended within `limit`.
     std::optional<int> Exit(std::chrono::milliseconds limit) {

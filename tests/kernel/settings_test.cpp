@@ -17,9 +17,9 @@ using w16::Settings;
 
 // The variables the settings read; a test starts with none of them set and leaves the
 // environment as it found it.
-const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",  "W16_SCREEN",    "W16_DRIVER",
-                                  "W16_INPUT", "W16_SNAPSHOT", "W16_DESKTOP",   "W16_CLOCK",
-                                  "W16_TRACE", "WINDIR",       "W16_HEAP_LIMIT"};
+const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",  "W16_SCREEN",     "W16_DRIVER",
+                                  "W16_INPUT", "W16_SNAPSHOT", "W16_DESKTOP",    "W16_CLOCK",
+                                  "W16_TRACE", "WINDIR",       "W16_HEAP_LIMIT", "W16_SCALE"};
 
 class Environment {
   public:
@@ -51,6 +51,8 @@ std::string Shown(const Settings& s, const std::string& variable) {
         return std::to_string(s.tickMs);
     if (variable == "W16_SCREEN")
         return std::to_string(s.screen.cx) + "x" + std::to_string(s.screen.cy);
+    if (variable == "W16_SCALE")
+        return std::to_string(s.scale);
     if (variable == "W16_DRIVER")
         return s.driver;
     if (variable == "W16_CLOCK")
@@ -110,6 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentCase{"W16_SCREEN", "axb", "640x480", true},
                     EnvironmentCase{"W16_SCREEN", "640x480x2", "640x480", true},
                     EnvironmentCase{"W16_SCREEN", "-640x480", "640x480", true},
+                    EnvironmentCase{"W16_SCALE", "1", "1", false},
+                    EnvironmentCase{"W16_SCALE", "4", "4", false},
+                    EnvironmentCase{"W16_SCALE", "", "0", false},  // unset: the monitor's
+                    EnvironmentCase{"W16_SCALE", "0", "0", true},
+                    EnvironmentCase{"W16_SCALE", "5", "0", true},
+                    EnvironmentCase{"W16_SCALE", "1.5", "0", true},
+                    EnvironmentCase{"W16_SCALE", "2x", "0", true},
+                    EnvironmentCase{"W16_SCALE", "-2", "0", true},
                     EnvironmentCase{"W16_DRIVER", "headless", "headless", false},
                     EnvironmentCase{"W16_CLOCK", "197158", "197158", false},
                     EnvironmentCase{"W16_CLOCK", "4294967295", "4294967295", false},

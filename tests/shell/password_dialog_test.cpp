@@ -1,7 +1,8 @@
 // The program's dialogs as the dialog manager lays them out: no control's text is cut by
-// its control or by the dialog; and the answers of the password prompt and the
+// its control or by the dialog; the answers of the password prompt and the
 // incorrect-password box to each system command, including those no key sends (the keys
-// that do send theirs are typed in tests/scenario/password_prompt_test.cpp).
+// that do send theirs are typed in tests/scenario/password_prompt_test.cpp); and the
+// dialogs as windows of the desktop: dragged by the caption, closed by the window system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,7 +155,33 @@ class OpenDialogTest : public ProgramDialogTest {
 
     bool inspected = false;
 
+    // Runs dialog `id` with `proc`, taking one step every 100 ms, each given the active
+    // window and the time; the last step ends the dialog (with a key, say).
+    using Step = std::function<void(HWND active, DWORD now)>;
+    int RunSteps(WORD id, DLGPROC proc, std::vector<Step> steps) {
+        steps_ = std::move(steps);
+        taken_ = 0;
+        current_ = this;
+        driver().RunUntil(GetTickCount() + 100 * (steps_.size() + 10));
+        SetTimer(0, 0, 100, StepTimer);
+        int result = DialogBox(instance(), MAKEINTRESOURCE(id), 0, proc);
+        current_ = nullptr;
+        EXPECT_EQ(taken_, steps_.size()) << "the dialog ended before its last step";
+        return result;
+    }
+
   private:
+    static LRESULT CALLBACK StepTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
+        OpenDialogTest& t = *current_;
+        if (t.taken_ + 1 >= t.steps_.size())
+            KillTimer(hWnd, idTimer);
+        if (t.taken_ < t.steps_.size())
+            t.steps_[t.taken_++](GetActiveWindow(), dwTime);
+        return 0;
+    }
+    std::vector<Step> steps_;
+    std::size_t taken_ = 0;
+
     static LRESULT CALLBACK InspectTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
         KillTimer(hWnd, idTimer);
         current_->inspected = true;
@@ -225,57 +252,60 @@ TEST_F(OpenDialogTest, PromptOutlastsACloseRequest) {
     EXPECT_EQ(result, 1);
 }
 
-// The configure dialog, its Set Password, and the window system's close request on the
-// change-password dialog that opens: a timer takes one step every 100 ms.
-struct CloseSteps {
-    w16test::FakeDriver* driver = nullptr;
-    HWND configure = 0;
-    HWND change = 0;
-    int step = 0;
-} closeSteps;
-
-LRESULT CALLBACK CloseStepTimer(HWND hWnd, UINT msg, UINT idTimer, DWORD dwTime) {
-    CloseSteps& s = closeSteps;
-    w16test::FakeDriver& driver = *s.driver;
-    switch (s.step++) {
-        case 0:
-            s.configure = GetActiveWindow();
-            driver.KeyDown(VK_MENU, dwTime);
-            driver.Key('S', dwTime);
-            driver.KeyUp(VK_MENU, dwTime);
-            break;
-        case 1:
-            s.change = GetActiveWindow();
-            EXPECT_EQ(GetWindow(s.change, GW_OWNER), s.configure);
-            driver.Queue(w16::display::InputEvent{.kind = w16::display::InputKind::CloseRequest,
-                                                  .window = s.change},
-                         dwTime);
-            break;
-        default:
-            EXPECT_FALSE(IsWindow(s.change));
-            EXPECT_EQ(GetActiveWindow(), s.configure);
-            EXPECT_TRUE(IsWindowEnabled(s.configure));
-            KillTimer(hWnd, idTimer);
-            driver.Key(VK_ESCAPE, dwTime);
-            break;
-    }
-    return 0;
-}
-
 // Closing the change-password dialog from the window system is its Cancel: no password
 // is written, and the configure dialog stays, active again, until its own Esc.
 TEST_F(OpenDialogTest, CloseRequestCancelsTheChangePasswordDialogAndLeavesTheConfigureDialog) {
     WritePrivateProfileString("Screen Saver.Grallix", "PWProtected", "1", "control.ini");
-    closeSteps = CloseSteps{&driver()};
-    driver().RunUntil(GetTickCount() + 5000);
-    SetTimer(0, 0, 100, CloseStepTimer);
-    EXPECT_EQ(DialogBox(instance(), MAKEINTRESOURCE(IDD_CONFIGURE), 0, ScreenSaverConfigureDialog),
-              0);
-    EXPECT_EQ(closeSteps.step, 3);
+    HWND hConfigure = 0, hChange = 0;
+    int result = RunSteps(
+        IDD_CONFIGURE, ScreenSaverConfigureDialog,
+        {[&](HWND hActive, DWORD now) {
+             hConfigure = hActive;
+             driver().KeyDown(VK_MENU, now);
+             driver().Key('S', now);
+             driver().KeyUp(VK_MENU, now);
+         },
+         [&](HWND hActive, DWORD now) {
+             hChange = hActive;
+             EXPECT_EQ(GetWindow(hChange, GW_OWNER), hConfigure);
+             driver().Queue(w16::display::InputEvent{.kind = w16::display::InputKind::CloseRequest,
+                                                     .window = hChange},
+                            now);
+         },
+         [&](HWND hActive, DWORD now) {
+             EXPECT_FALSE(IsWindow(hChange));
+             EXPECT_EQ(hActive, hConfigure);
+             EXPECT_TRUE(IsWindowEnabled(hConfigure));
+             driver().Key(VK_ESCAPE, now);
+         }});
+    EXPECT_EQ(result, 0);
     char stored[16] = "none";
     GetPrivateProfileString("ScreenSaver", "Password", "none", stored, sizeof stored,
                             "control.ini");
     EXPECT_STREQ(stored, "none");
+}
+
+// The configure dialog's caption dragged moves the dialog by the drag.
+TEST_F(OpenDialogTest, CaptionDragMovesTheConfigureDialog) {
+    RECT before{}, after{};
+    int result = RunSteps(IDD_CONFIGURE, ScreenSaverConfigureDialog,
+                          {[&](HWND hDlg, DWORD now) {
+                               GetWindowRect(hDlg, &before);
+                               int x = before.left + 60, y = before.top + 10;
+                               driver().Move(x, y, now);
+                               driver().Press(w16::display::MouseButton::Left, now);
+                               driver().Move(x + 30, y + 40, now);
+                               driver().Move(x - 20, y + 50, now);
+                               driver().Release(w16::display::MouseButton::Left, now);
+                           },
+                           [&](HWND hDlg, DWORD now) {
+                               GetWindowRect(hDlg, &after);
+                               driver().Key(VK_ESCAPE, now);
+                           }});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(after.left - before.left, -20);
+    EXPECT_EQ(after.top - before.top, 50);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 // The help key hook, called as the dialog loop calls it, with a message of the open

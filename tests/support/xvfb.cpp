@@ -130,6 +130,33 @@ unsigned long XClient::FindWindow(const std::string& title, std::chrono::millise
     }
 }
 
+std::vector<unsigned long> XClient::WindowsOfClass(const std::string& name) {
+    std::vector<unsigned long> windows;
+    std::string command = "xdotool search --onlyvisible --classname '^" + name + "$' 2>/dev/null";
+    if (std::FILE* out = popen(command.c_str(), "r")) {
+        unsigned long id = 0;
+        while (std::fscanf(out, "%lu", &id) == 1) windows.push_back(id);
+        pclose(out);
+    }
+    return windows;
+}
+
+XClient::Placement XClient::PlacementOf(unsigned long window) {
+    Placement p;
+    Display* d = X(display_);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (XGetWindowAttributes(d, window, &attributes)) {
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+        p.width = attributes.width;
+        p.height = attributes.height;
+    }
+    Window owner = 0;
+    if (XGetTransientForHint(d, window, &owner) && owner != DefaultRootWindow(d))
+        p.transientFor = owner;
+    return p;
+}
+
 void XClient::SendCloseRequest(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

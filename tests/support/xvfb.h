@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,17 @@ class XClient {
     // `limit`; 0 if it does not.
     unsigned long FindWindow(const std::string& title,
                              std::chrono::milliseconds limit = std::chrono::milliseconds(0));
+    // The mapped top-level windows of that WM_CLASS, of every client.
+    std::vector<unsigned long> WindowsOfClass(const std::string& name);
+    // Where a window's own area stands on the screen, and the window it is transient for
+    // (WM_TRANSIENT_FOR; 0 for none, and for the root, which SDL names for a window
+    // without an owner).
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+        unsigned long transientFor = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement PlacementOf(unsigned long window);
     // Asks the window to close as a window manager does: WM_DELETE_WINDOW.
     void SendCloseRequest(unsigned long window);
     // Paints the root window (the desktop) in one colour, 0xRRGGBB.
@@ -132,5 +144,10 @@ class XClient {
   private:
     void* display_;  // an X11 Display*
 };
+
+inline void PrintTo(const XClient::Placement& p, std::ostream* out) {
+    *out << p.width << "x" << p.height << "+" << p.x << "+" << p.y << " transient for "
+         << p.transientFor;
+}
 
 }  // namespace w16test

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
+#include "display/keys.h"
 #include "display/screen.h"
+#include "display/sdl/native_window.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/window_manager.h"
+#include "display/sdl/window_rules.h"
 #include "display/sdl/x11.h"
 #include "display/sdl/x11_covers.h"
 #include "display/sdl/x11_lock.h"
@@ -71,18 +75,27 @@ bool StartsBlack(const Screen& screen) {
     return black * 2 > static_cast<std::size_t>(screen.width()) * screen.height();
 }
 
-int16_t Coordinate(int value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
 // The characters of SDL's text, UTF-8, as the platform's: Windows-1252.
 std::string TypedOfSdlText(const char* utf8) {
     return TypedOfUtf8(utf8).value_or(std::string(1, kUntypable));
 }
 
+// A picture of the screen's size from the root's copy at the monitor's size: every
+// scale-th pixel, so that the scaled screen shows the desktop where it was.
+Picture Downsampled(const uint32_t* pixels, int width, SIZE size, int scale) {
+    Picture picture{size.cx, size.cy, {}};
+    picture.pixels.resize(static_cast<std::size_t>(size.cx) * size.cy);
+    for (int y = 0; y < size.cy; ++y) {
+        const uint32_t* row = pixels + static_cast<std::size_t>(y) * scale * width;
+        for (int x = 0; x < size.cx; ++x)
+            picture.pixels[static_cast<std::size_t>(y) * size.cx + x] = row[x * scale];
+    }
+    return picture;
+}
+
 class SdlDriver final : public Driver {
   public:
-    SdlDriver(SIZE windowSize, kernel::Clock& clock) : windowSize_(windowSize), clock_(clock) {
+    SdlDriver(int scale, kernel::Clock& clock) : scale_(scale), clock_(clock) {
         wakeEvent_ = SDL_RegisterEvents(1);
     }
     ~SdlDriver() override;
@@ -90,7 +103,7 @@ class SdlDriver final : public Driver {
     Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
     uint32_t* Framebuffer() override {
-        return desktopInFramebuffer_ ? framebuffer_->pixels() : nullptr;
+        return screenInFramebuffer_ ? framebuffer_->pixels() : nullptr;
     }
     void UseScreen(Screen& screen) override;
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
@@ -102,249 +115,356 @@ class SdlDriver final : public Driver {
     void WarpCursor(POINT to) override;
     void GrabInput(bool grab) override;
 
+    void PlaceWindow(const TopLevelWindow& window) override;
+    void RemoveWindow(uint32_t id) override;
+    void ActivateWindow(uint32_t id) override;
+
   private:
+    std::optional<Failure> OpenScreenWindow(const ScreenRequest& request);
+    void ReadDesktop();
+    void EnterSaverMode(uint32_t id);
+    void LeaveSaverMode();
+    void ShowNatively(const TopLevelWindow& window);
+    void SetTitle(NativeWindow& window, const std::string& title);
+    void SetIcon(SDL_Window* window);
+    std::vector<NativeWindow*> Shown();
+    void Map(NativeWindow& window);
+    void PresentTo(std::span<NativeWindow* const> windows, const Screen& screen,
+                   std::span<const RECT> dirty);
+    // The window of an SDL window id, and the platform's window it shows (0: the screen).
+    NativeWindow* WindowOf(Uint32 sdlId, uint32_t* platformId);
+
     std::optional<InputEvent> Translate(const SDL_Event& event);
+    std::optional<InputEvent> WindowEvent(const SDL_WindowEvent& event);
     std::optional<std::string> TextOfKeyDown();
     void NoteTextFocus(const SDL_WindowEvent& event);
     void FollowKeysWithTextInput();
-    std::optional<InputEvent> Mouse(InputKind kind, int x, int y,
+    std::optional<InputEvent> Mouse(InputKind kind, Uint32 sdlId, int x, int y,
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
-    void SetIcon(const Picture& icon);
-    std::optional<SDL_Rect> CopyToSurface(SDL_Surface* surface, const Screen& screen,
-                                          const RECT& r);
-    SDL_Surface* Surface();
-    void LetGoOfSurface();
-    void RepaintAll();
 
-    SIZE windowSize_;
+    int scale_;  // W16_SCALE, or 0: the monitor's
     kernel::Clock& clock_;
     Screen* screen_ = nullptr;  // the screen shown, once the Display gives it
+    Monitor monitor_;
     SIZE size_{0, 0};
-    SDL_Window* window_ = nullptr;
-    unsigned long nativeWindow_ = 0;  // the X11 window, to notice its destruction
-    void* nativeDisplay_ = nullptr;   // SDL's X11 connection
+    bool managed_ = false;  // a window manager runs
+    std::optional<Picture> icon_;
     Uint32 wakeEvent_ = 0;
     std::optional<Picture> desktop_;
     POINT pointer_{};
     bool windowLost_ = false;
-    bool shown_ = false;               // mapped at the first presentation, not before
-    bool grab_ = false;                // the grab the program asked for, applied once shown
+    // The full-screen window of a running saver: made at Open, shown in saver mode only.
+    std::unique_ptr<NativeWindow> screenWindow_;
+    void* xDisplay_ = nullptr;  // SDL's X11 connection, where SDL runs on X11
+    // Every visible top-level window as USER last told, and outside saver mode the native
+    // window of each.
+    std::map<uint32_t, TopLevelWindow> placed_;
+    std::map<uint32_t, std::unique_ptr<NativeWindow>> natives_;
+    uint32_t saver_ = 0;               // the running saver's window: saver mode; 0 outside it
+    uint32_t active_ = 0;              // the window USER has active, as far as the driver knows
+    bool grab_ = false;                // the grab asked for, applied once the screen window shows
     std::optional<X11Covers> covers_;  // X11: the other monitors, under a full screen
     std::optional<X11Lock> lock_;      // the grab on X11, held against other clients
-    // The window surface while it is known to be valid; the screen's pixels live in it
-    // when it has the screen's format, size and row length.
-    SDL_Surface* surface_ = nullptr;
-    bool presentAll_ = true;  // the next presentation shows all of the screen
-    // On X11 the driver's own shared-memory image instead of the window surface, and a
-    // surface over its pixels to copy into.
+    // On X11 the driver's own shared-memory image of the screen on the monitor (scaled
+    // where the scale is not 1), which every window is presented from.
     std::unique_ptr<X11Framebuffer> framebuffer_;
-    SDL_Surface* framebufferSurface_ = nullptr;
-    bool desktopInFramebuffer_ = false;
+    bool screenInFramebuffer_ = false;  // the screen's pixels are the framebuffer's
 };
 
 SdlDriver::~SdlDriver() {
     lock_.reset();
     covers_.reset();
-    SDL_FreeSurface(framebufferSurface_);
     framebuffer_.reset();
-    bool lost = window_ && windowLost_ && nativeDisplay_;
-    if (!lost)
+    if (!windowLost_)
         GrabInput(false);
-    if (lost)
-        BeforeDestroyingLostX11Window(nativeDisplay_, nativeWindow_);
-    if (window_)
-        SDL_DestroyWindow(window_);
-    if (lost)
-        AfterDestroyingLostX11Window(nativeDisplay_);
+    natives_.clear();
+    screenWindow_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
 // The window system's icon of the window; SDL copies the pixels.
-void SdlDriver::SetIcon(const Picture& icon) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+void SdlDriver::SetIcon(SDL_Window* window) {
+    if (!icon_)
+        return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon_->pixels.data(), icon_->width, icon_->height, 32,
+                                           icon_->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return;
-    SDL_SetWindowIcon(window_, surface);
+    SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
 }
 
+// The screen is the primary monitor divided by the scale. Whether the program runs as a
+// saver is learnt from its windows later, so the full-screen window is made now, hidden,
+// and the desktop copied while nothing of ours is mapped.
 Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
-    bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    SDL_Rect bounds{0, 0, windowSize_.cx, windowSize_.cy};
-    // Hidden until the program first shows something: a copy that ends at once (a second
-    // saver) must not flash a window over the first.
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (request.fullScreen) {
-        if (SDL_GetDisplayBounds(0, &bounds) != 0)
-            return Failure{std::string("SDL cannot tell the monitor's size: ") + SDL_GetError()};
-        bounds.w = std::min(bounds.w, 32767);
-        bounds.h = std::min(bounds.h, 32767);
-        // Where no window manager runs (a bare X server), a borderless window of the
-        // monitor's size covers it as well and maps and unmaps at once; a full-screen
-        // request is left for a manager, which keeps such a window above the others.
-        // (Errors about a manager's vanished window are ignored: IgnoreX11Errors.)
-        bool managed = !x11 || X11WindowManagerRuns();
-        flags |= (managed ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS) |
-                 SDL_WINDOW_ALWAYS_ON_TOP;
-        x = bounds.x;
-        y = bounds.y;
-    }
-    // A running saver's window is no window manager's to minimise, focus away or stack
-    // under another (as a screen locker's); X11 only, read when the window is made.
-    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, request.fullScreen ? "1" : "0");
-    window_ = SDL_CreateWindow(request.title.c_str(), x, y, bounds.w, bounds.h, flags);
-    if (!window_)
-        return Failure{std::string("SDL cannot open a window: ") + SDL_GetError()};
-    if (request.icon)
-        SetIcon(*request.icon);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return Failure{std::string("SDL cannot tell the monitor's size: ") + SDL_GetError()};
+    float dpi = 0;
+    bool dpiKnown = SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0;
+    int scale =
+        scale_ ? scale_ : DefaultScale(dpiKnown ? std::optional(dpi) : std::nullopt, bounds.w);
+    monitor_ = Monitor{bounds.x, bounds.y, std::min(bounds.w, 32767 * scale),
+                       std::min(bounds.h, 32767 * scale), scale};
+    size_ = monitor_.Screen();
+    icon_ = request.icon;
+    if (std::optional<Failure> failure = OpenScreenWindow(request))
+        return *failure;
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-        nativeWindow_ = info.info.x11.window;
-        nativeDisplay_ = info.info.x11.display;
-        IgnoreX11Errors();
-        SetX11WindowClass(nativeDisplay_, nativeWindow_, kWindowClass);
-        // Copied while the window is still unmapped, as the desktop under it was.
-        if (request.fullScreen)
-            covers_.emplace(nativeDisplay_, X11Rect{bounds.x, bounds.y, bounds.w, bounds.h});
-        framebuffer_ = X11Framebuffer::Create(nativeDisplay_, nativeWindow_, bounds.w, bounds.h);
-    }
-    // The desktop is copied while the window is not mapped yet, or it would show the
-    // window: into the framebuffer where there is one.
-    if (request.fullScreen && x11) {
-        desktopInFramebuffer_ = framebuffer_ && framebuffer_->ReadRoot(bounds.x, bounds.y);
-        if (!desktopInFramebuffer_)
-            desktop_ = CopyX11Desktop(bounds.x, bounds.y, bounds.w, bounds.h);
-    }
-    if (framebuffer_) {
-        framebufferSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-            framebuffer_->pixels(), bounds.w, bounds.h, 32, bounds.w * 4, SDL_PIXELFORMAT_RGB888);
-    }
-    size_ = SIZE{static_cast<int16_t>(bounds.w), static_cast<int16_t>(bounds.h)};
+    ReadDesktop();
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
-    int px = 0, py = 0, wx = 0, wy = 0;
+    int px = 0, py = 0;
     SDL_GetGlobalMouseState(&px, &py);
-    SDL_GetWindowPosition(window_, &wx, &wy);
-    if (request.fullScreen)
-        wx = bounds.x, wy = bounds.y;
-    pointer_ = POINT{Coordinate(std::clamp(px - wx, 0, size_.cx - 1)),
-                     Coordinate(std::clamp(py - wy, 0, size_.cy - 1))};
+    POINT at = monitor_.ToScreen(px, py);
+    pointer_ = POINT{std::clamp<int16_t>(at.x, 0, size_.cx - 1),
+                     std::clamp<int16_t>(at.y, 0, size_.cy - 1)};
     return size_;
 }
 
-// Copies one rectangle, clipped to the screen and the surface, unless the screen's
-// pixels are the surface's; the part shown, if any.
-std::optional<SDL_Rect> SdlDriver::CopyToSurface(SDL_Surface* surface, const Screen& screen,
-                                                 const RECT& r) {
-    int right = std::min<int>(r.right, std::min(surface->w, screen.width()));
-    int bottom = std::min<int>(r.bottom, std::min(surface->h, screen.height()));
-    int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-    if (left >= right || top >= bottom)
-        return std::nullopt;
-    if (surface->pixels != screen.Pixels().data()) {
-        const uint32_t* source = screen.Row(top) + left;
-        auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
-                       left * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source,
-                          screen.width() * 4, surface->format->format, target, surface->pitch);
+std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request) {
+    bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    // Where no window manager runs (a bare X server), a borderless window of the
+    // monitor's size covers it as well and maps and unmaps at once; a full-screen
+    // request is left for a manager, which keeps such a window above the others.
+    // (Errors about a manager's vanished window are ignored: IgnoreX11Errors.)
+    managed_ = !x11 || X11WindowManagerRuns();
+    // Hidden until the program first shows something as a saver: a copy that ends at once
+    // (a second saver) must not flash a window over the first.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
+                   (managed_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS);
+    // A running saver's window is no window manager's to minimise, focus away or stack
+    // under another (as a screen locker's); X11 only, read when the window is made.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    SDL_Window* window =
+        SDL_CreateWindow(request.title.c_str(), monitor_.x, monitor_.y, size_.cx * monitor_.scale,
+                         size_.cy * monitor_.scale, flags);
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+    if (!window)
+        return Failure{std::string("SDL cannot open a window: ") + SDL_GetError()};
+    SetIcon(window);
+    screenWindow_ = std::make_unique<NativeWindow>(window, RECT{0, 0, size_.cx, size_.cy});
+    if ((xDisplay_ = screenWindow_->xDisplay())) {
+        IgnoreX11Errors();
+        SetX11WindowClass(xDisplay_, screenWindow_->xid(), kWindowClass);
     }
-    return SDL_Rect{left, top, right - left, bottom - top};
+    return std::nullopt;
 }
 
-// The screen moves into the memory presented from: the framebuffer or the window surface.
+// The desktop is copied while no window of ours is mapped, or it would show one: into the
+// framebuffer where there is one. A scaled screen gets it at its own size.
+void SdlDriver::ReadDesktop() {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
+        return;
+    int width = size_.cx * monitor_.scale, height = size_.cy * monitor_.scale;
+    if (xDisplay_)
+        framebuffer_ = X11Framebuffer::Create(xDisplay_, width, height);
+    if (framebuffer_ && framebuffer_->ReadRoot(monitor_.x, monitor_.y)) {
+        screenInFramebuffer_ = monitor_.scale == 1;
+        if (!screenInFramebuffer_)
+            desktop_ = Downsampled(framebuffer_->pixels(), width, size_, monitor_.scale);
+        return;
+    }
+    desktop_ = CopyX11Desktop(monitor_.x, monitor_.y, width, height);
+    if (desktop_ && monitor_.scale != 1)
+        desktop_ = Downsampled(desktop_->pixels.data(), width, size_, monitor_.scale);
+}
+
+// The screen moves into the memory presented from, where that is the framebuffer.
 void SdlDriver::UseScreen(Screen& screen) {
     screen_ = &screen;
-    if (!framebuffer_) {
-        Surface();
-    } else if (screen_->width() == framebufferSurface_->w &&
-               screen_->height() == framebufferSurface_->h) {
+    if (screenInFramebuffer_ && screen_->width() == framebuffer_->width() &&
+        screen_->height() == framebuffer_->height()) {
         screen_->MoveInto(framebuffer_->pixels());
     }
 }
 
-// The window surface, got anew when there is none; where it can hold the screen's pixels
-// as they are, the screen moves into it, so that presenting copies nothing.
-SDL_Surface* SdlDriver::Surface() {
-    if (surface_ || !window_ || windowLost_)
-        return surface_;
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ && screen_ && !SDL_MUSTLOCK(surface_) &&
-        surface_->format->format == SDL_PIXELFORMAT_RGB888 && surface_->w == screen_->width() &&
-        surface_->h == screen_->height() && surface_->pitch == surface_->w * 4) {
-        screen_->MoveInto(static_cast<uint32_t*>(surface_->pixels));
+void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
+    auto known = placed_.find(window.id);
+    std::optional<std::string> title;
+    if (known == placed_.end() || known->second.title != window.title)
+        title = window.title;
+    placed_.insert_or_assign(window.id, window);
+    if (!saver_ && IsSaverWindow(window, size_)) {
+        EnterSaverMode(window.id);
+        return;
     }
-    return surface_;
+    // A running saver shows every other window inside its own, on the screen.
+    if (saver_)
+        return;
+    auto native = natives_.find(window.id);
+    if (native == natives_.end()) {
+        ShowNatively(window);
+        return;
+    }
+    native->second->Place(window.rect, monitor_);
+    if (title)
+        SetTitle(*native->second, *title);
 }
 
-// SDL frees the surface when it makes a new one (after a resize) or destroys the window:
-// before that the screen takes its pixels back into memory of its own.
-void SdlDriver::LetGoOfSurface() {
-    if (surface_ && screen_ && screen_->Pixels().data() == surface_->pixels)
-        screen_->MoveInto(nullptr);
-    surface_ = nullptr;
-    presentAll_ = true;
+// The caption, in UTF-8 for the window system.
+void SdlDriver::SetTitle(NativeWindow& window, const std::string& title) {
+    std::string utf8 = Utf8OfAnsi(title);
+    SDL_SetWindowTitle(window.sdl(), utf8.c_str());
+    if (window.xDisplay())
+        SetX11WindowName(window.xDisplay(), window.xid(), utf8);
+}
+
+void SdlDriver::RemoveWindow(uint32_t id) {
+    placed_.erase(id);
+    natives_.erase(id);
+    if (active_ == id)
+        active_ = 0;
+    if (id == saver_)
+        LeaveSaverMode();
+}
+
+void SdlDriver::ActivateWindow(uint32_t id) {
+    active_ = id;
+    auto native = natives_.find(id);
+    if (!saver_ && native != natives_.end() && native->second->shown())
+        SDL_RaiseWindow(native->second->sdl());
+}
+
+// The saver's window covers the screen: the native windows go, the full-screen window shows
+// at the next presentation with the other monitors covered, and holds the keyboard and the
+// mouse for the saver.
+void SdlDriver::EnterSaverMode(uint32_t id) {
+    saver_ = id;
+    natives_.clear();
+    // The other monitors are copied while the saver's window is still unmapped.
+    if (xDisplay_ && !covers_)
+        covers_.emplace(xDisplay_, X11Rect{monitor_.x, monitor_.y, size_.cx * monitor_.scale,
+                                           size_.cy * monitor_.scale});
+    GrabInput(true);
+}
+
+// The saver's window went while the program runs on: its other windows become native ones.
+void SdlDriver::LeaveSaverMode() {
+    saver_ = 0;
+    GrabInput(false);
+    covers_.reset();
+    screenWindow_->Hide();
+    for (const auto& [id, window] : placed_) ShowNatively(window);
+}
+
+// A native window for the platform's window: borderless (the platform draws the frame),
+// where the window stands, transient for its owner's. It maps at the next presentation.
+void SdlDriver::ShowNatively(const TopLevelWindow& window) {
+    const RECT& r = window.rect;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (window.topmost)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A top-most pop-up (the system menu's drop-down) is never activated: a menu of the
+    // window system's, which no window manager places or focuses.
+    if (window.popup && window.topmost)
+        flags |= SDL_WINDOW_POPUP_MENU;
+    SDL_Window* sdl = SDL_CreateWindow("", monitor_.x + r.left * monitor_.scale,
+                                       monitor_.y + r.top * monitor_.scale,
+                                       std::max(1, (r.right - r.left) * monitor_.scale),
+                                       std::max(1, (r.bottom - r.top) * monitor_.scale), flags);
+    if (!sdl)
+        return;
+    auto native = std::make_unique<NativeWindow>(sdl, r);
+    SetTitle(*native, window.title);
+    SetIcon(sdl);
+    if (native->xDisplay())
+        SetX11WindowClass(native->xDisplay(), native->xid(), kWindowClass);
+    auto owner = natives_.find(window.owner);
+    if (owner != natives_.end()) {
+        SDL_SetWindowModalFor(sdl, owner->second->sdl());
+        if (native->xDisplay())
+            SetX11DialogType(native->xDisplay(), native->xid());
+    }
+    natives_.insert_or_assign(window.id, std::move(native));
+}
+
+std::vector<NativeWindow*> SdlDriver::Shown() {
+    std::vector<NativeWindow*> windows;
+    if (saver_) {
+        windows.push_back(screenWindow_.get());
+        return windows;
+    }
+    for (auto& [id, native] : natives_) windows.push_back(native.get());
+    return windows;
+}
+
+// The first presentation of a window maps it. The full-screen window raises itself, with
+// the other monitors black where this one starts black ("Clear Screen First"), and takes
+// the grab asked for; a native window takes the focus only when it is the active one.
+void SdlDriver::Map(NativeWindow& window) {
+    if (&window == screenWindow_.get()) {
+        if (covers_)
+            covers_->Show(StartsBlack(*screen_));
+        window.Show();
+        SDL_RaiseWindow(window.sdl());
+        GrabInput(grab_);
+        return;
+    }
+    bool active = natives_.contains(active_) && natives_[active_].get() == &window;
+    if (!active && window.xDisplay())
+        SetX11ShownWithoutFocus(window.xDisplay(), window.xid());
+    window.Show();
+    if (active)
+        SDL_RaiseWindow(window.sdl());
 }
 
 void SdlDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
-    if (!window_ || windowLost_ || dirty.empty())
+    if (windowLost_ || dirty.empty())
         return;
-    RECT all = WholeOf(screen);
-    if (!shown_) {
-        // The first presentation maps the window, which gets a new surface: all of it. The
-        // other monitors are black where this one starts black ("Clear Screen First").
-        if (covers_)
-            covers_->Show(StartsBlack(screen));
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
-        shown_ = true;
-        GrabInput(grab_);
+    std::vector<NativeWindow*> windows = Shown();
+    for (NativeWindow* window : windows) {
+        if (!window->shown())
+            Map(*window);
     }
-    // A surface SDL has invalidated (the window was resized, or made full screen when
-    // shown) refuses the update: then the new one is got and shows all of the screen.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SDL_Surface* surface = framebuffer_ ? framebufferSurface_ : Surface();
-        if (!surface)
-            return;
-        if (presentAll_)
-            dirty = std::span<const RECT>(&all, 1);
-        presentAll_ = false;
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-            return;
-        std::vector<SDL_Rect> rects;
-        rects.reserve(dirty.size());
-        for (const RECT& r : dirty) {
-            if (auto copied = CopyToSurface(surface, screen, r))
-                rects.push_back(*copied);
-        }
-        if (SDL_MUSTLOCK(surface))
-            SDL_UnlockSurface(surface);
-        if (framebuffer_) {
-            for (const SDL_Rect& r : rects) framebuffer_->Put(r.x, r.y, r.w, r.h);
-            framebuffer_->Flush();
-            return;
-        }
-        if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                                          static_cast<int>(rects.size())) == 0) {
-            return;
-        }
-        LetGoOfSurface();
-    }
+    PresentTo(windows, screen, dirty);
 }
 
-// After an expose or a resize, all of it.
-void SdlDriver::RepaintAll() {
-    if (!screen_ || !shown_)
-        return;
-    presentAll_ = true;
-    RECT all = WholeOf(*screen_);
-    Present(*screen_, std::span<const RECT>(&all, 1));
+// Each rectangle, cut to each window, goes into that window: from the framebuffer where
+// there is one (scaled into it first where the scale is not 1), else through SDL's window
+// surface.
+void SdlDriver::PresentTo(std::span<NativeWindow* const> windows, const Screen& screen,
+                          std::span<const RECT> dirty) {
+    RECT whole = WholeOf(screen);
+    int scale = monitor_.scale;
+    for (NativeWindow* window : windows) {
+        if (!window->shown() || window->lost())
+            continue;
+        std::vector<RECT> rects = window->TakeDirty(dirty, whole);
+        POINT origin{window->rect().left, window->rect().top};
+        if (!framebuffer_) {
+            window->PresentThroughSurface(screen, rects, scale);
+            continue;
+        }
+        for (const RECT& r : rects) {
+            if (!screenInFramebuffer_) {
+                CopyScaled(screen, r, scale, POINT{0, 0}, framebuffer_->pixels(),
+                           framebuffer_->width() * 4, SDL_PIXELFORMAT_RGB888);
+            }
+            SDL_Rect from = ScaledRect(r, POINT{0, 0}, scale);
+            SDL_Rect to = ScaledRect(r, origin, scale);
+            framebuffer_->Put(window->xid(), from.x, from.y, from.w, from.h, to.x, to.y);
+        }
+    }
+    if (framebuffer_)
+        framebuffer_->Flush();
+}
+
+NativeWindow* SdlDriver::WindowOf(Uint32 sdlId, uint32_t* platformId) {
+    *platformId = 0;
+    if (screenWindow_ && screenWindow_->sdlId() == sdlId)
+        return screenWindow_.get();
+    for (auto& [id, native] : natives_) {
+        if (native->sdlId() == sdlId) {
+            *platformId = id;
+            return native.get();
+        }
+    }
+    return nullptr;
 }
 
 std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
@@ -395,7 +515,8 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
             // Text with no key press of its own: an input method's or a compose sequence's.
             return InputEvent{.kind = InputKind::Text, .text = TypedOfSdlText(event.text.text)};
         case SDL_MOUSEMOTION:
-            return Mouse(InputKind::MouseMove, event.motion.x, event.motion.y, std::nullopt);
+            return Mouse(InputKind::MouseMove, event.motion.windowID, event.motion.x,
+                         event.motion.y, std::nullopt);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             auto button = ButtonOf(event.button.button);
@@ -403,20 +524,10 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
                 return std::nullopt;
             return Mouse(
                 event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
-                event.button.x, event.button.y, button);
+                event.button.windowID, event.button.x, event.button.y, button);
         }
         case SDL_WINDOWEVENT:
-            NoteTextFocus(event.window);
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                return InputEvent{.kind = InputKind::CloseRequest};
-            // SDL drops its grabs when its window loses or gains the focus.
-            if (lock_ && event.window.event != SDL_WINDOWEVENT_MOVED)
-                lock_->Suspect();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                RepaintAll();
-            }
-            return std::nullopt;
+            return WindowEvent(event.window);
         case SDL_QUIT:
             return InputEvent{.kind = InputKind::CloseRequest};
         case SDL_SYSWMEVENT:
@@ -427,6 +538,51 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
         default:
             return std::nullopt;
     }
+}
+
+// What the window system did to one of the windows: a close request, a move or the focus
+// of a native window is the platform's news; an expose or a resize repaints the window.
+std::optional<InputEvent> SdlDriver::WindowEvent(const SDL_WindowEvent& event) {
+    NoteTextFocus(event);
+    uint32_t id = 0;
+    NativeWindow* window = WindowOf(event.windowID, &id);
+    if (!window)
+        return std::nullopt;
+    bool screen = window == screenWindow_.get();
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // The saver's screen stands for whichever of the program's windows is active.
+            return InputEvent{.kind = InputKind::CloseRequest, .window = id};
+        case SDL_WINDOWEVENT_MOVED:
+            if (!screen && !window->EchoOfPlace(event.data1, event.data2)) {
+                return InputEvent{.kind = InputKind::WindowMoved,
+                                  .position = monitor_.ToScreen(event.data1, event.data2),
+                                  .window = id};
+            }
+            return std::nullopt;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Without a window manager only SDL focuses a window, each one it maps: the
+            // program's activation stands.
+            if (!screen && managed_ && id != active_) {
+                active_ = id;
+                return InputEvent{.kind = InputKind::WindowActivated, .window = id};
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (screen_ && window->shown()) {
+                window->PresentAllNext();
+                NativeWindow* windows[] = {window};
+                PresentTo(windows, *screen_, {});
+            }
+            break;
+        default:
+            break;
+    }
+    // SDL drops its grabs when its window loses or gains the focus.
+    if (screen && lock_)
+        lock_->Suspect();
+    return std::nullopt;
 }
 
 // What a key press typed: SDL queues the text a key types (on the user's layout, through
@@ -444,8 +600,8 @@ std::optional<std::string> SdlDriver::TextOfKeyDown() {
 }
 
 // Text input, with the input method it brings, is on while keys come to one of our
-// windows: it has the keyboard focus (SDL's state is already that of the last event it
-// queued), or the lock holds the keyboard for it wherever the focus is.
+// windows: one has the keyboard focus (SDL's state is already that of the last event it
+// queued), or the lock holds the keyboard for the saver wherever the focus is.
 void SdlDriver::NoteTextFocus(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.event == SDL_WINDOWEVENT_FOCUS_LOST)
         FollowKeysWithTextInput();
@@ -459,31 +615,53 @@ void SdlDriver::FollowKeysWithTextInput() {
         SDL_StopTextInput();
 }
 
-// Motion to where the pointer already is (SDL's first report of it, or the echo of a
-// warp of our own) is no movement.
-std::optional<InputEvent> SdlDriver::Mouse(InputKind kind, int x, int y,
+// The pointer in the platform's screen coordinates. The saver's window lies at the
+// monitor's origin; a native window may be moving under the pointer (a caption drag), so
+// on X11 the server's own pointer position is what counts there, and elsewhere where SDL
+// has the window now. Motion to where the pointer already is (SDL's first report of it, or
+// the echo of a warp of our own) is no movement.
+std::optional<InputEvent> SdlDriver::Mouse(InputKind kind, Uint32 sdlId, int x, int y,
                                            std::optional<MouseButton> button) {
-    POINT at{Coordinate(x), Coordinate(y)};
+    int gx = monitor_.x + x, gy = monitor_.y + y;
+    uint32_t id = 0;
+    NativeWindow* window = WindowOf(sdlId, &id);
+    if (window && window != screenWindow_.get() &&
+        !(xDisplay_ && QueryX11Pointer(xDisplay_, &gx, &gy))) {
+        SDL_GetWindowPosition(window->sdl(), &gx, &gy);
+        gx += x;
+        gy += y;
+    }
+    POINT at = monitor_.ToScreen(gx, gy);
     if (kind == InputKind::MouseMove && at.x == pointer_.x && at.y == pointer_.y)
         return std::nullopt;
     pointer_ = at;
     return InputEvent{.kind = kind, .button = button.value_or(MouseButton::Left), .position = at};
 }
 
-// What the lock must know of, and the window system destroying our window: then nothing
-// can be shown or typed any more, and the task ends as if terminated.
+// What the lock must know of, and the window system destroying one of our windows: then
+// the program can no longer show or be told what it would, and the task ends as if
+// terminated.
 void SdlDriver::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (message.subsystem != SDL_SYSWM_X11)
         return;
-    if (message.msg.x11.event.type == DestroyNotify &&
-        message.msg.x11.event.xdestroywindow.window == nativeWindow_ && nativeWindow_ != 0) {
-        windowLost_ = true;
-        lock_.reset();
-        Driver::RequestTerminate();
+    const XEvent& event = message.msg.x11.event;
+    if (event.type == DestroyNotify) {
+        auto lose = [&](NativeWindow& window) {
+            if (window.xid() != 0 && event.xdestroywindow.window == window.xid()) {
+                window.Lose();
+                windowLost_ = true;
+            }
+        };
+        lose(*screenWindow_);
+        for (auto& [id, native] : natives_) lose(*native);
+        if (windowLost_) {
+            lock_.reset();
+            Driver::RequestTerminate();
+        }
     }
     if (lock_)
-        lock_->Note(&message.msg.x11.event);
+        lock_->Note(&event);
 #endif
 }
 
@@ -495,32 +673,30 @@ void SdlDriver::RequestTerminate() {
     SDL_PushEvent(&wake);
 }
 
-// Through the global position, which works whether or not the window is mapped yet.
+// Through the global position, which works whether or not a window is mapped yet.
 void SdlDriver::WarpCursor(POINT to) {
-    if (!window_ || windowLost_)
+    if (windowLost_)
         return;
     pointer_ = to;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_WarpMouseGlobal(x + to.x, y + to.y);
+    SDL_WarpMouseGlobal(monitor_.x + to.x * monitor_.scale, monitor_.y + to.y * monitor_.scale);
 }
 
 void SdlDriver::GrabInput(bool grab) {
     grab_ = grab;
-    if (!window_ || windowLost_ || !shown_)
+    if (!screenWindow_ || screenWindow_->lost() || !screenWindow_->shown())
         return;
     // On X11 the lock takes the grabs and keeps them; elsewhere SDL's grab is what there is.
-    if (nativeDisplay_) {
+    if (xDisplay_) {
         if (!grab)
             lock_.reset();
         else if (!lock_)
-            lock_.emplace(nativeDisplay_, nativeWindow_, covers_ ? &*covers_ : nullptr,
+            lock_.emplace(xDisplay_, screenWindow_->xid(), covers_ ? &*covers_ : nullptr,
                           clock_.Millis());
         FollowKeysWithTextInput();
         return;
     }
-    SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowMouseGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace
@@ -534,7 +710,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
-    return std::make_unique<SdlDriver>(settings.screen, clock);
+    return std::make_unique<SdlDriver>(settings.scale, clock);
 }
 
 }  // namespace w16::display

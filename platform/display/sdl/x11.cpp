@@ -1,6 +1,7 @@
 // Copying the X11 root window, and surviving what the window system does from outside.
 #include "display/sdl/x11.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -92,6 +93,36 @@ void SetX11WindowClass(void* display, unsigned long window, const char* name) {
     std::string copy = name;  // Xlib takes the names as writable strings
     XClassHint hint{copy.data(), copy.data()};
     XSetClassHint(static_cast<Display*>(display), window, &hint);
+}
+
+void SetX11WindowName(void* display, unsigned long window, const std::string& utf8) {
+    auto* x = static_cast<Display*>(display);
+    XChangeProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False),
+                    XInternAtom(x, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+}
+
+void SetX11DialogType(void* display, unsigned long window) {
+    auto* x = static_cast<Display*>(display);
+    Atom dialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(x, window, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+}
+
+void SetX11ShownWithoutFocus(void* display, unsigned long window) {
+    auto* x = static_cast<Display*>(display);
+    long never = 0;
+    XChangeProperty(x, window, XInternAtom(x, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&never), 1);
+}
+
+bool QueryX11Pointer(void* display, int* x, int* y) {
+    auto* d = static_cast<Display*>(display);
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &windowX, &windowY, &mask);
 }
 
 void BeforeDestroyingLostX11Window(void* display, unsigned long window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "display/driver.h"
 
@@ -22,6 +23,21 @@ void IgnoreX11Errors();
 // Sets the window's WM_CLASS (instance and class name both `name`); `display` is an X11
 // Display*.
 void SetX11WindowClass(void* display, unsigned long window, const char* name);
+
+// Names the window in UTF-8 (the window-manager hints' _NET_WM_NAME), which SDL leaves
+// unset when the process runs in a locale that is not UTF-8's.
+void SetX11WindowName(void* display, unsigned long window, const std::string& utf8);
+
+// Marks the window, before it maps, as a dialog of the window it is transient for (the
+// window-manager hints' _NET_WM_WINDOW_TYPE_DIALOG), as an owned window of the platform is.
+void SetX11DialogType(void* display, unsigned long window);
+// Asks the window manager, before the window maps, not to give it the focus then
+// (_NET_WM_USER_TIME 0): a window the program shows without activating it.
+void SetX11ShownWithoutFocus(void* display, unsigned long window);
+
+// Where the pointer is on the X screen now, asked of the server (SDL's global position may
+// lag behind its own motion events); false when the server does not say.
+bool QueryX11Pointer(void* display, int* x, int* y);
 
 // Lets SDL tear down a window that the window system already destroyed: call before and
 // after SDL_DestroyWindow. SDL waits for the window's UnmapNotify when it hides it, which

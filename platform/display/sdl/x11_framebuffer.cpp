@@ -26,7 +26,6 @@ int NoteAttachError(Display*, XErrorEvent*) {
 
 struct X11Framebuffer::Parts {
     Display* display = nullptr;
-    Window window = 0;
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
     GC gc = nullptr;
@@ -50,11 +49,9 @@ struct X11Framebuffer::Parts {
     }
 };
 
-std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, unsigned long window,
-                                                       int width, int height) {
+std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width, int height) {
     auto parts = std::make_unique<Parts>();
     parts->display = static_cast<Display*>(display);
-    parts->window = window;
     Display* x = parts->display;
     // A remote display (no shared memory) or an image with another layout: SDL's surface.
     if (!x || !XShmQueryExtension(x) || width <= 0 || height <= 0)
@@ -90,7 +87,8 @@ std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, unsigned l
         parts->attached = false;
     if (!parts->attached)
         return nullptr;
-    parts->gc = XCreateGC(x, window, 0, nullptr);
+    // A context of the root's depth serves every window of the default visual.
+    parts->gc = XCreateGC(x, RootWindow(x, screen), 0, nullptr);
     return std::unique_ptr<X11Framebuffer>(new X11Framebuffer(std::move(parts)));
 }
 
@@ -110,8 +108,17 @@ bool X11Framebuffer::ReadRoot(int x, int y) {
     return true;
 }
 
-void X11Framebuffer::Put(int x, int y, int width, int height) {
-    XShmPutImage(parts_->display, parts_->window, parts_->gc, parts_->image, x, y, x, y,
+int X11Framebuffer::width() const {
+    return parts_->image->width;
+}
+
+int X11Framebuffer::height() const {
+    return parts_->image->height;
+}
+
+void X11Framebuffer::Put(unsigned long window, int x, int y, int width, int height, int toX,
+                         int toY) {
+    XShmPutImage(parts_->display, window, parts_->gc, parts_->image, x, y, toX, toY,
                  static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }
 

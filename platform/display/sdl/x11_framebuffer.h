@@ -1,7 +1,8 @@
-// The SDL driver's framebuffer on X11: a shared-memory image the size of the screen that
-// holds the screen's pixels themselves. Presenting a rectangle is one request naming it,
-// sent without waiting for the server's answer, so a presentation copies nothing and
-// wakes the process no second time; the desktop under a saver is read straight into it.
+// The SDL driver's framebuffer on X11: a shared-memory image the size of the screen on the
+// monitor that holds the screen's pixels themselves (at scale 1; scaled, a copy of them).
+// Presenting a rectangle into one of the driver's windows is one request naming it, sent
+// without waiting for the server's answer, so a presentation copies nothing and wakes the
+// process no second time; the desktop under a saver is read straight into it.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +14,23 @@ namespace w16::display {
 
 class X11Framebuffer {
   public:
-    // An image for `window` on `display` (SDL's Display* connection, on which it makes its
-    // requests); null where the server has no shared memory or another pixel format
-    // than the screen's 0x00RRGGBB.
-    static std::unique_ptr<X11Framebuffer> Create(void* display, unsigned long window, int width,
-                                                  int height);
+    // An image for the windows of the default screen of `display` (SDL's Display*
+    // connection, on which it makes its requests); null where the server has no shared
+    // memory or another pixel format than the screen's 0x00RRGGBB.
+    static std::unique_ptr<X11Framebuffer> Create(void* display, int width, int height);
     ~X11Framebuffer();
     X11Framebuffer(const X11Framebuffer&) = delete;
     X11Framebuffer& operator=(const X11Framebuffer&) = delete;
 
     uint32_t* pixels() const { return pixels_; }
+    int width() const;
+    int height() const;
     // Reads the root window's area at (x, y) into the whole image: the desktop, while the
     // window is not mapped yet. False when the server refuses.
     bool ReadRoot(int x, int y);
-    // Queues the rectangle (inside the image) for the window; Flush sends what was queued.
-    void Put(int x, int y, int width, int height);
+    // Queues the image's rectangle at (x, y) for `window`, at (toX, toY) there; Flush sends
+    // what was queued.
+    void Put(unsigned long window, int x, int y, int width, int height, int toX, int toY);
     void Flush();
 
   private:

@@ -1,0 +1,71 @@
+// The configure dialog moved from the keyboard, as a person does it: the system menu's
+// Move (Alt+Space, M), the arrow keys, then Enter keeps the dialog where the arrows took it
+// and Esc puts it back. The screen after the move is the screen of an unmoved run, shifted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/display.h"
+#include "scenario/scenario.h"
+#include "support/golden.h"
+#include "user/move.h"
+
+namespace {
+
+using w16test::Picture;
+using w16test::RunScenario;
+using w16test::Scenario;
+using w16test::TempDir;
+
+// The configure dialog's screen after `input`, taken by a snapshot step.
+Picture ConfigureScreenAfter(const std::string& input, const std::string& name) {
+    TempDir windir;
+    const std::string path = w16test::PicturePath(name);
+    Scenario scenario;
+    scenario.args = {"/c"};
+    scenario.input = "wait 200; " + input + "; wait 100; snapshot " + path + "; key Esc";
+    EXPECT_EQ(RunScenario(scenario, windir).errors, "");
+    return w16::display::ReadPng(path).value_or(Picture{});
+}
+
+// `picture` moved by dx, dy over the desktop colour (what the dialog leaves uncovered).
+Picture Shifted(const Picture& picture, int dx, int dy) {
+    Picture out{picture.width, picture.height,
+                std::vector<uint32_t>(picture.pixels.size(), w16::display::kDesktopColour)};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            int tx = x + dx, ty = y + dy;
+            if (tx >= 0 && tx < picture.width && ty >= 0 && ty < picture.height)
+                out.pixels[ty * picture.width + tx] = picture.pixels[y * picture.width + x];
+        }
+    }
+    return out;
+}
+
+struct MoveCase {
+    const char* name;
+    std::string keys;
+    int dx, dy;  // in arrow presses
+};
+
+class KeyboardMoveTest : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(KeyboardMoveTest, MovesTheDialogByTheArrowsOrPutsItBack) {
+    const MoveCase& c = GetParam();
+    Picture unmoved = ConfigureScreenAfter("wait 0", std::string("move_") + c.name + "_before");
+    ASSERT_GT(unmoved.width, 0);
+    Picture moved = ConfigureScreenAfter("key alt+space; wait 50; key m; " + c.keys,
+                                         std::string("move_") + c.name + "_after");
+    const int step = w16::user::kMoveKeyStep;
+    EXPECT_TRUE(w16test::PicturesMatch(moved, Shifted(unmoved, c.dx * step, c.dy * step),
+                                       std::string("move_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemMenu, KeyboardMoveTest,
+    testing::Values(
+        MoveCase{"enter", "key right; key right; key right; key down; key down; key Enter", 3, 2},
+        MoveCase{"esc", "key left; key up; key up; key Esc", 0, 0}),
+    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
