@@ -1,4 +1,5 @@
-// Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice.
+// Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice, and the masks
+// they hold back for the image painted over them (gdi/held_mask.h).
 //
 // The caller does not say how many bytes it hands over, so reads are bounded by what the
 // header promises: a header that is absurd is refused, and a header whose image size
@@ -500,7 +501,7 @@ int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int
         const HeldMask& mask = *held.get();
         maskRows.emplace(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
                          mask.storedCount);
-        if (PaintsOver(*held.get(), *maskRows, blit, rows, header.biBitCount))
+        if (PaintsOver(mask, *maskRows, blit, rows, header.biBitCount))
             rows.SetMask(&*maskRows);
         else
             held.Draw();
