@@ -440,15 +440,50 @@ TEST_F(SdlDriver, AScaledWindowShowsEachPixelTwiceOverAndTheMouseScalesBack) {
     EXPECT_EQ(move->position.y, 85);
 }
 
-// A running saver keeps the keyboard to itself for as long as its window shows.
-TEST_F(SdlDriver, ARunningSaverKeepsTheKeyboardFromOtherClientsWhileItsWindowShows) {
+// A scaled saver: the screen starts as every other pixel of the desktop, so that the copy
+// shows where the desktop was, and covers the monitor with each pixel as 2 x 2.
+TEST_F(SdlDriver, AScaledSaverShowsTheDesktopCopyAtTheScaledSize) {
+    x_->PaintDesktop(kDesktop);
+    unsigned long corner = x_->CreateWindow(0, 0, 4, 4, 0xFFFF00);
+    settings_.scale = 2;
+    SIZE size = Open(true, false);
+    x_->DestroyWindow(corner);
+    EXPECT_EQ(size.cx, 960);
+    EXPECT_EQ(size.cy, 540);
+    EXPECT_FALSE(driver_->Framebuffer()) << "the screen is not the monitor's image";
+    std::optional<w16::display::Picture> desktop = driver_->Desktop();
+    ASSERT_TRUE(desktop);
+    ASSERT_EQ(desktop->width, 960);
+    ASSERT_EQ(desktop->height, 540);
+    EXPECT_EQ(desktop->pixels[0], 0xFFFF00u);
+    EXPECT_EQ(desktop->pixels[1], 0xFFFF00u) << "the monitor's pixel 2";
+    EXPECT_EQ(desktop->pixels[2], kDesktop) << "the monitor's pixel 4";
+    EXPECT_EQ(desktop->pixels[959 + 539 * 960], kDesktop);
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x000000);
+    Fill(*screen_, RECT{959, 539, 960, 540}, 0xFFFFFF);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(x_->Pixel(1918, 1078), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1919, 1079), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1917, 1078), 0u);
+    EXPECT_FALSE(x_->KeyboardFree()) << "a running saver holds the keyboard";
+}
+
+// A running saver keeps the keyboard to itself for as long as its window shows, and shows
+// the program's other windows inside its own; once it goes, they are native windows.
+TEST_F(SdlDriver, ARunningSaverHoldsTheKeyboardAndItsScreenWhileItsWindowShows) {
     Open();
+    driver_->PlaceWindow(kDialog);
+    PresentAll();
     Collect(100);
     EXPECT_FALSE(x_->KeyboardFree());
+    EXPECT_EQ(x_->FindWindow("Grallix"), 0u) << "inside the saver's screen";
     driver_->RemoveWindow(kSaverWindow);
+    PresentAll();
     Collect(100);
     EXPECT_TRUE(x_->KeyboardFree());
     EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
+    EXPECT_NE(x_->FindWindow("Grallix", std::chrono::milliseconds(2000)), 0u);
 }
 
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.

@@ -113,6 +113,12 @@ TEST_F(ConfigureDialog, IsAWindowOfTheDesktopAndSoIsWhatItOpens) {
     unsigned long password = x_->FindWindow(kChangePassword, 5s);
     ASSERT_NE(password, 0u) << "Set Password opens the change-password dialog";
     EXPECT_EQ(x_->PlacementOf(password).transientFor, dialog);
+    EXPECT_TRUE(Eventually([&] { return x_->ActiveWindow() == password; }, 3s));
+    // The dialog is modal: a click on its owner brings it forward again, as on the real
+    // system.
+    Click(at, kClearScreen);
+    EXPECT_TRUE(Eventually([&] { return x_->ActiveWindow() == password; }, 3s))
+        << "active: " << x_->ActiveWindow() << ", the configure dialog " << dialog;
     Shell("xdotool key F1");
     unsigned long help = x_->FindWindow(kHelp, 5s);
     EXPECT_NE(help, 0u) << "F1 opens the help window";

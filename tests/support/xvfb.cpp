@@ -157,6 +157,23 @@ XClient::Placement XClient::PlacementOf(unsigned long window) {
     return p;
 }
 
+unsigned long XClient::ActiveWindow() {
+    Display* d = X(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+        active = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data)
+        XFree(data);
+    return active;
+}
+
 void XClient::SendCloseRequest(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -100,6 +100,8 @@ class XClient {
         bool operator==(const Placement&) const = default;
     };
     Placement PlacementOf(unsigned long window);
+    // The window the window manager has active (the root's _NET_ACTIVE_WINDOW); 0 if none.
+    unsigned long ActiveWindow();
     // Asks the window to close as a window manager does: WM_DELETE_WINDOW.
     void SendCloseRequest(unsigned long window);
     // Paints the root window (the desktop) in one colour, 0xRRGGBB.

@@ -343,18 +343,22 @@ void SdlDriver::EnterSaverMode(uint32_t id) {
     GrabInput(true);
 }
 
-// The saver's window went while the program runs on: its other windows become native ones.
+// The saver's window went: the program's other windows become native ones at the next
+// presentation (none comes when the saver is ending).
 void SdlDriver::LeaveSaverMode() {
     saver_ = 0;
     GrabInput(false);
     covers_.reset();
     screenWindow_->Hide();
-    for (const auto& [id, window] : placed_) ShowNatively(window);
 }
 
 // A native window for the platform's window: borderless (the platform draws the frame),
 // where the window stands, transient for its owner's. It maps at the next presentation.
 void SdlDriver::ShowNatively(const TopLevelWindow& window) {
+    // An owner made native only now (after a saver's window went) comes first.
+    auto placedOwner = placed_.find(window.owner);
+    if (placedOwner != placed_.end() && !natives_.contains(window.owner))
+        ShowNatively(placedOwner->second);
     const RECT& r = window.rect;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (window.topmost)
@@ -388,6 +392,10 @@ std::vector<NativeWindow*> SdlDriver::Shown() {
     if (saver_) {
         windows.push_back(screenWindow_.get());
         return windows;
+    }
+    for (const auto& [id, window] : placed_) {
+        if (!natives_.contains(id))
+            ShowNatively(window);
     }
     for (auto& [id, native] : natives_) windows.push_back(native.get());
     return windows;
