@@ -7,10 +7,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gdi/dc.h"
+#include "gdi/held_mask.h"
 #include "gdi/object.h"
 #include "kernel/handle_table.h"
 #include "system.h"
@@ -46,6 +48,9 @@ class Gdi {
     std::vector<uint32_t> TakePixels(std::size_t count, bool reuse);
     void GivePixels(std::vector<uint32_t> pixels);
 
+    // The mask a memory bitmap holds back for the next call, if any (gdi/held_mask.h).
+    std::unique_ptr<HeldMask>& heldMask() { return heldMask_; }
+
     // Lines for what is still alive: GDI objects and device contexts made by the task.
     void ReportLive(std::vector<std::string>& lines) const;
 
@@ -58,6 +63,7 @@ class Gdi {
     std::array<HGDIOBJ, kStockCount> stock_{};
     HBITMAP stockBitmap_ = 0;
     std::vector<std::vector<uint32_t>> spare_;  // storage of recently deleted bitmaps
+    std::unique_ptr<HeldMask> heldMask_;
 };
 
 inline Gdi& TheGdi() {

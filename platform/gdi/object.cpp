@@ -57,6 +57,7 @@ HBRUSH PatternBrush(HBITMAP hbmp, const char* function) {
     GdiObject* object = FindObject(hbmp, ObjectKind::Bitmap, function);
     if (!object)
         return 0;
+    DrawHeldMask(hbmp);
     const BitmapObject& bitmap = object->bitmap;
     BrushObject brush;
     brush.style = BS_PATTERN;
@@ -193,6 +194,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ hgdiobj) {
         Report("DeleteObject: the object is selected into a device context");
         return FALSE;
     }
+    if (object->kind == ObjectKind::Bitmap)
+        DrawHeldMask(hgdiobj);
     auto removed = TheGdi().objects().Remove(hgdiobj);
     if (removed->kind == ObjectKind::Bitmap)
         TheGdi().GivePixels(std::move(removed->bitmap.pixels));
