@@ -472,21 +472,32 @@ TEST_F(SdlDriver, AScaledSaverShowsTheDesktopCopyAtTheScaledSize) {
     EXPECT_FALSE(x_->KeyboardFree()) << "a running saver holds the keyboard";
 }
 
-// A running saver keeps the keyboard to itself for as long as its window shows, and shows
-// the program's other windows inside its own; once it goes, they are native windows.
-TEST_F(SdlDriver, ARunningSaverHoldsTheKeyboardAndItsScreenWhileItsWindowShows) {
-    Open();
-    driver_->PlaceWindow(kDialog);
-    PresentAll();
-    Collect(100);
-    EXPECT_FALSE(x_->KeyboardFree());
-    EXPECT_EQ(x_->FindWindow("Grallix"), 0u) << "inside the saver's screen";
-    driver_->RemoveWindow(kSaverWindow);
-    PresentAll();
-    Collect(100);
-    EXPECT_TRUE(x_->KeyboardFree());
-    EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
-    EXPECT_NE(x_->FindWindow("Grallix", std::chrono::milliseconds(2000)), 0u);
+// A running saver keeps the keyboard to itself for as long as its window shows and covers
+// the screen, and shows the program's other windows inside its own; once its window goes
+// or no longer covers the screen, they are native windows.
+TEST_F(SdlDriver, ARunningSaverHoldsTheKeyboardAndItsScreenWhileItsWindowCoversIt) {
+    for (bool removed : {true, false}) {
+        SIZE size = Open();
+        driver_->PlaceWindow(kDialog);
+        PresentAll();
+        Collect(100);
+        EXPECT_FALSE(x_->KeyboardFree());
+        EXPECT_EQ(x_->FindWindow("Grallix"), 0u) << "inside the saver's screen";
+        if (removed) {
+            driver_->RemoveWindow(kSaverWindow);
+        } else {
+            driver_->PlaceWindow(w16::display::TopLevelWindow{.id = kSaverWindow,
+                                                              .rect = RECT{0, 0, size.cx, 100},
+                                                              .popup = true,
+                                                              .topmost = true});
+        }
+        PresentAll();
+        Collect(100);
+        EXPECT_TRUE(x_->KeyboardFree()) << removed;
+        EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
+        EXPECT_NE(x_->FindWindow("Grallix", std::chrono::milliseconds(2000)), 0u) << removed;
+        driver_.reset();
+    }
 }
 
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.

@@ -290,10 +290,14 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
     if (known == placed_.end() || known->second.title != window.title)
         title = window.title;
     placed_.insert_or_assign(window.id, window);
-    if (!saver_ && IsSaverWindow(window, size_)) {
+    bool covers = IsSaverWindow(window, size_);
+    if (!saver_ && covers) {
         EnterSaverMode(window.id);
         return;
     }
+    // The saver's window no longer covering the screen ends saver mode as its going does.
+    if (saver_ == window.id && !covers)
+        LeaveSaverMode();
     // A running saver shows every other window inside its own, on the screen.
     if (saver_)
         return;
@@ -414,7 +418,8 @@ void SdlDriver::Map(NativeWindow& window) {
         GrabInput(grab_);
         return;
     }
-    bool active = natives_.contains(active_) && natives_[active_].get() == &window;
+    auto activeWindow = natives_.find(active_);
+    bool active = activeWindow != natives_.end() && activeWindow->second.get() == &window;
     if (!active && window.xDisplay())
         SetX11ShownWithoutFocus(window.xDisplay(), window.xid());
     window.Show();
