@@ -107,6 +107,17 @@ TEST_F(ConfigureDialog, IsAWindowOfTheDesktopAndSoIsWhatItOpens) {
         << "the dialog is at " << testing::PrintToString(x_->PlacementOf(dialog));
     at = x_->PlacementOf(dialog);
     Screenshot("e2e_configure_moved");
+    // A move that another program asks of the window manager moves the platform's window
+    // too: the clicks below hit its controls where it now is.
+    Shell("xdotool windowmove " + std::to_string(dialog) + " 700 300");
+    EXPECT_TRUE(Eventually(
+        [&] {
+            Placement moved = x_->PlacementOf(dialog);
+            return moved.x == 700 && moved.y == 300;
+        },
+        3s));
+    std::this_thread::sleep_for(300ms);
+    at = x_->PlacementOf(dialog);
 
     Click(at, kPasswordProtected);
     Click(at, kSetPassword);

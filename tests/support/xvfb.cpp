@@ -62,8 +62,10 @@ XServer::~XServer() {
     Stop();
 }
 
-Xvfb::Xvfb(const std::string& screen) {
-    Start({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    Start(argv);
 }
 
 TwoMonitors::TwoMonitors(const std::string& monitor) : host_("3840x1200x24") {

@@ -44,10 +44,11 @@ class XServer {
     std::string display_;
 };
 
-// `Xvfb -screen 0 <screen>`.
+// `Xvfb -screen 0 <screen>`, with further `options` of the server's.
 class Xvfb : public XServer {
   public:
-    explicit Xvfb(const std::string& screen = "1920x1080x24");
+    explicit Xvfb(const std::string& screen = "1920x1080x24",
+                  const std::vector<std::string>& options = {});
 };
 
 // Two monitors side by side, each of `monitor` (WxH), on one screen joined by Xinerama:

@@ -113,7 +113,6 @@ class SdlDriver final : public Driver {
     POINT Pointer() const override { return pointer_; }
     void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void WarpCursor(POINT to) override;
-    void GrabInput(bool grab) override;
 
     void PlaceWindow(const TopLevelWindow& window) override;
     void RemoveWindow(uint32_t id) override;
@@ -124,6 +123,8 @@ class SdlDriver final : public Driver {
     void ReadDesktop();
     void EnterSaverMode(uint32_t id);
     void LeaveSaverMode();
+    // Holds the keyboard and the mouse for the saver's window, once it shows.
+    void GrabInput(bool grab);
     void ShowNatively(const TopLevelWindow& window);
     void SetTitle(NativeWindow& window, const std::string& title);
     void SetIcon(SDL_Window* window);
@@ -289,10 +290,14 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
     if (known == placed_.end() || known->second.title != window.title)
         title = window.title;
     placed_.insert_or_assign(window.id, window);
-    if (!saver_ && IsSaverWindow(window, size_)) {
+    bool covers = IsSaverWindow(window, size_);
+    if (!saver_ && covers) {
         EnterSaverMode(window.id);
         return;
     }
+    // The saver's window no longer covering the screen ends saver mode as its going does.
+    if (saver_ == window.id && !covers)
+        LeaveSaverMode();
     // A running saver shows every other window inside its own, on the screen.
     if (saver_)
         return;
@@ -306,12 +311,12 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
         SetTitle(*native->second, *title);
 }
 
-// The caption, in UTF-8 for the window system.
+// The caption, in the window system's character sets.
 void SdlDriver::SetTitle(NativeWindow& window, const std::string& title) {
-    std::string utf8 = Utf8OfAnsi(title);
-    SDL_SetWindowTitle(window.sdl(), utf8.c_str());
     if (window.xDisplay())
-        SetX11WindowName(window.xDisplay(), window.xid(), utf8);
+        SetX11WindowTitle(window.xDisplay(), window.xid(), title);
+    else
+        SDL_SetWindowTitle(window.sdl(), Utf8OfAnsi(title).c_str());
 }
 
 void SdlDriver::RemoveWindow(uint32_t id) {
@@ -413,7 +418,8 @@ void SdlDriver::Map(NativeWindow& window) {
         GrabInput(grab_);
         return;
     }
-    bool active = natives_.contains(active_) && natives_[active_].get() == &window;
+    auto activeWindow = natives_.find(active_);
+    bool active = activeWindow != natives_.end() && activeWindow->second.get() == &window;
     if (!active && window.xDisplay())
         SetX11ShownWithoutFocus(window.xDisplay(), window.xid());
     window.Show();
