@@ -1,8 +1,7 @@
-// The platform context: making, reaching and tearing down all platform state.
+// The platform context: making and tearing down all platform state.
 #include "system.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "display/display.h"
 #include "gdi/gdi_state.h"
@@ -10,20 +9,11 @@
 #include "user/user_state.h"
 
 namespace w16 {
-namespace {
-
-System* current = nullptr;
-
-}  // namespace
 
 System::System(Settings settings, const display::DriverFactory& makeDriver,
                display::ScreenRequest request)
     : settings_(std::move(settings)) {
-    if (current) {
-        std::fprintf(stderr, "w16: a second platform context was made while one exists\n");
-        std::abort();
-    }
-    current = this;
+    MakeCurrent(this);
     if (request.size.cx <= 0 || request.size.cy <= 0)
         request.size = settings_.screen;
     kernel_ = std::make_unique<kernel::Kernel>(settings_);
@@ -41,15 +31,7 @@ System::~System() {
     gdi_.reset();
     display_.reset();
     kernel_.reset();
-    current = nullptr;
-}
-
-System& System::Current() {
-    if (!current) {
-        std::fprintf(stderr, "w16: a Windows function was called with no platform context\n");
-        std::abort();
-    }
-    return *current;
+    MakeCurrent(nullptr);
 }
 
 std::vector<std::string> System::LiveObjects() const {

@@ -59,6 +59,10 @@ class System {
     void SkipExitReport() { skipExitReport_ = true; }
 
   private:
+    // Makes `system` the current System (null: none); a second one while one exists is a
+    // programming error that stops the process (system_current.cpp).
+    static void MakeCurrent(System* system);
+
     Settings settings_;
     bool skipExitReport_ = false;
     std::unique_ptr<kernel::Kernel> kernel_;

@@ -165,8 +165,6 @@ class Driver {
     virtual void ShowCursor(bool visible) = 0;
     // Moves the real pointer; the movement is not reported back as input.
     virtual void WarpCursor(POINT to) = 0;
-    // Keeps the keyboard and the mouse to the program's window (a protected saver).
-    virtual void GrabInput(bool grab) = 0;
 
     // A top-level window was shown, or moved, resized or retitled while visible: USER tells
     // again after every such change, with the whole record.

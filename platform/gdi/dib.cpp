@@ -1,4 +1,5 @@
-// Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice.
+// Drawing device-independent bitmaps: StretchDIBits and SetDIBitsToDevice, and the masks
+// they hold back for the image painted over them (gdi/held_mask.h).
 //
 // The caller does not say how many bytes it hands over, so reads are bounded by what the
 // header promises: a header that is absurd is refused, and a header whose image size
@@ -6,8 +7,11 @@
 // are there and no more.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "gdi/gdi_state.h"
+#include "gdi/held_mask.h"
 #include "gdi/raster.h"
 
 namespace w16::gdi {
@@ -29,15 +33,14 @@ class DibRowSource : public RowSource {
         int endStored = firstStored + storedCount;
         firstRow_ = bottomUp_ ? height_ - endStored : firstStored;
         endRow_ = bottomUp_ ? height_ - firstStored : endStored;
-        row_.resize(width_);
         BuildTables();
     }
 
     std::size_t stride() const { return stride_; }
 
     const uint32_t* Row(int y, int x0, int count) override {
-        int stored = bottomUp_ ? height_ - 1 - y : y;
-        const BYTE* in = bits_ + static_cast<std::size_t>(stored - firstStored_) * stride_;
+        const BYTE* in = StoredRow(y);
+        row_.resize(width_);
         uint32_t* out = row_.data();
         switch (depth_) {
             case 1:
@@ -59,22 +62,24 @@ class DibRowSource : public RowSource {
     }
 
     // Copies, masks and paints (SRCCOPY, SRCAND, SRCPAINT) of 4-bit and 1-bit rows: what
-    // the saver's frames and masks are drawn with every step.
-    bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) override {
+    // the saver's frames and masks are drawn with every step; and paints over a held
+    // mask (see OverMask).
+    bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride,
+                  BYTE rop) override {
+        if (mask_) {
+            for (int k = 0; k < rows; ++k, dst += stride)
+                OverMask(*mask_, mask_->StoredRow(y + k), StoredRow(y + k), x0, count, dst);
+            return true;
+        }
         if (depth_ != 1 && depth_ != 4)
             return false;
-        int stored = bottomUp_ ? height_ - 1 - y : y;
-        const BYTE* in = bits_ + static_cast<std::size_t>(stored - firstStored_) * stride_;
         switch (rop) {
             case 0xCC:
-                Onto<0xCC>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0xCC>(y, rows, x0, count, dst, stride);
             case 0x88:
-                Onto<0x88>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0x88>(y, rows, x0, count, dst, stride);
             case 0xEE:
-                Onto<0xEE>(in, x0, count, dst);
-                return true;
+                return RowsOnto<0xEE>(y, rows, x0, count, dst, stride);
             default:
                 return false;
         }
@@ -82,7 +87,104 @@ class DibRowSource : public RowSource {
 
     void SetMono24(bool mono) { mono24_ = mono; }
 
+    // Makes this source, a 1, 4 or 8-bit image drawn with SRCPAINT and without stretching,
+    // draw every row over the same row of `mask`, a 1-bit mask of the same size and rows
+    // drawn with SRCAND onto the same rectangle: the two operations in one pass.
+    void SetMask(const DibRowSource* mask) { mask_ = mask; }
+
   private:
+    const BYTE* StoredRow(int y) const {
+        int stored = bottomUp_ ? height_ - 1 - y : y;
+        return bits_ + static_cast<std::size_t>(stored - firstStored_) * stride_;
+    }
+
+    // Pixel x of a stored row of 1, 4 or 8 bits a pixel.
+    template <int Depth>
+    uint32_t PixelAt(const BYTE* in, int x) const {
+        if constexpr (Depth == 1)
+            return colours_[(in[x >> 3] >> (7 - (x & 7))) & 1];
+        else if constexpr (Depth == 4)
+            return colours_[(in[x >> 1] >> (x & 1 ? 0 : 4)) & 15];
+        else
+            return colours_[in[x]];
+    }
+
+    // Eight pixels of a stored row, from the byte `p` of the first of them (the first
+    // of the byte).
+    template <int Depth>
+    void Eight(const BYTE* p, Quad& low, Quad& high) const {
+        uint32_t four[4];
+        if constexpr (Depth == 1) {
+            low = Load(nibbles_[*p >> 4]);
+            high = Load(nibbles_[*p & 15]);
+            return;
+        }
+        for (int half = 0; half < 2; ++half) {
+            if constexpr (Depth == 4) {
+                std::memcpy(four, pairs_[p[2 * half]], 8);
+                std::memcpy(four + 2, pairs_[p[2 * half + 1]], 8);
+            } else {
+                for (int i = 0; i < 4; ++i) four[i] = colours_[p[4 * half + i]];
+            }
+            (half ? high : low) = Load(four);
+        }
+    }
+
+    // Whether those eight pixels are all black.
+    template <int Depth>
+    bool EightBlack(const BYTE* p) const {
+        if constexpr (Depth == 1) {
+            return byteShade_[*p] == Shade::Black;
+        } else {
+            uint64_t indices = 0;
+            std::memcpy(&indices, p, Depth);
+            return indices == 0 && colours_[0] == 0;
+        }
+    }
+
+    // The mask's SRCAND and then this image's SRCPAINT in one pass: each pixel becomes
+    // (pixel AND mask) OR image. Eight pixels at a time over a whole byte of the mask:
+    // where that byte is all black the image's pixels are stored without reading the
+    // destination, and where it is all white and the image's pixels black, nothing changes
+    // (pixels hold nothing above their colour bits).
+    void OverMask(const DibRowSource& mask, const BYTE* maskIn, const BYTE* in, int x, int count,
+                  uint32_t* dst) const {
+        switch (depth_) {
+            case 1:
+                return OverMask<1>(mask, maskIn, in, x, count, dst);
+            case 4:
+                return OverMask<4>(mask, maskIn, in, x, count, dst);
+            default:
+                return OverMask<8>(mask, maskIn, in, x, count, dst);
+        }
+    }
+    template <int Depth>
+    void OverMask(const DibRowSource& mask, const BYTE* maskIn, const BYTE* in, int x, int count,
+                  uint32_t* dst) const {
+        auto one = [&](int at, uint32_t* d) {
+            *d = ((*d & mask.PixelAt<1>(maskIn, at)) | PixelAt<Depth>(in, at)) & kColourBits;
+        };
+        for (; (x & 7) && count > 0; ++x, --count) one(x, dst++);
+        const Shade* shades = mask.byteShade_;
+        const BYTE* m = maskIn + (x >> 3);
+        const BYTE* p = in + (x >> 3) * Depth;
+        for (; count >= 8; count -= 8, x += 8, dst += 8, ++m, p += Depth) {
+            Shade shade = shades[*m];
+            if (shade == Shade::White && EightBlack<Depth>(p))
+                continue;
+            Quad low, high;
+            Eight<Depth>(p, low, high);
+            if (shade == Shade::Black) {
+                Store(dst, low);
+                Store(dst + 4, high);
+                continue;
+            }
+            Store(dst, ((Load(dst) & Load(mask.nibbles_[*m >> 4])) | low) & kColourQuad);
+            Store(dst + 4, ((Load(dst + 4) & Load(mask.nibbles_[*m & 15])) | high) & kColourQuad);
+        }
+        for (int i = 0; i < count; ++i) one(x + i, dst + i);
+    }
+
     static uint32_t Mono(const BYTE* p) { return p[0] + p[1] + p[2] >= 384 ? 0xFFFFFF : 0; }
 
     // Whole bytes go through tables of what a byte's pixels become (the saver's frames
@@ -160,6 +262,12 @@ class DibRowSource : public RowSource {
     }
 
     template <unsigned R>
+    bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride) const {
+        for (int k = 0; k < rows; ++k, dst += stride) Onto<R>(StoredRow(y + k), x0, count, dst);
+        return true;
+    }
+
+    template <unsigned R>
     void Onto(const BYTE* in, int x, int count, uint32_t* dst) const {
         uint32_t four[4];
         if (depth_ == 4) {
@@ -205,6 +313,7 @@ class DibRowSource : public RowSource {
     uint32_t nibbles_[16][4];
     Shade byteShade_[256];
     bool blackZero_ = false;
+    const DibRowSource* mask_ = nullptr;
 
     const BYTE* bits_;
     int depth_;
@@ -274,12 +383,94 @@ Box SourceBox(const BITMAPINFOHEADER& header, int x, int y, int width, int heigh
     return box;
 }
 
+// Draws a held mask from its own copy of its rows.
+void DrawMask(HeldMask& mask) {
+    DibRowSource rows(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
+                      mask.storedCount);
+    Blit blit{mask.dc, mask.to};
+    blit.from = mask.from;
+    blit.source = &rows;
+    blit.rop = 0x88;
+    RunBlit(blit);
+}
+
+// The mask held for a context's bitmap, taken from GDI for the length of one call and
+// drawn when the call ends, unless the call draws it first or draws it with its image.
+class TakenMask {
+  public:
+    explicit TakenMask(const DeviceContext& dc) {
+        std::unique_ptr<HeldMask>& held = TheGdi().heldMask();
+        if (held && dc.kind == DcKind::Memory && held->dc.state.bitmap == dc.state.bitmap)
+            mask_ = std::move(held);
+    }
+    ~TakenMask() { Draw(); }
+    TakenMask(const TakenMask&) = delete;
+    TakenMask& operator=(const TakenMask&) = delete;
+
+    const HeldMask* get() const { return mask_.get(); }
+    void Draw() {
+        if (mask_)
+            DrawMask(*mask_);
+        mask_.reset();
+    }
+    // After the call has drawn the mask with its image.
+    void Drawn() { mask_.reset(); }
+
+  private:
+    std::unique_ptr<HeldMask> mask_;
+};
+
+bool Unstretched(const Blit& blit) {
+    return !blit.mirrorX && !blit.mirrorY &&
+           blit.to.right - blit.to.left == blit.from.right - blit.from.left &&
+           blit.to.bottom - blit.to.top == blit.from.bottom - blit.from.top;
+}
+
+// Whether an image drawn with SRCPAINT goes exactly where a held mask goes: the same
+// rectangles, the DIBs of the same size with the same rows present, no stretching.
+bool PaintsOver(const HeldMask& mask, const DibRowSource& maskRows, const Blit& blit,
+                const DibRowSource& rows, WORD depth) {
+    auto same = [](const Box& a, const Box& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    return blit.rop == 0xEE && depth != 24 && Unstretched(blit) && same(blit.to, mask.to) &&
+           same(blit.from, mask.from) && rows.width() == maskRows.width() &&
+           rows.height() == maskRows.height() && rows.firstRow() == maskRows.firstRow() &&
+           rows.endRow() == maskRows.endRow();
+}
+
+// Whether a call draws a mask that is held back: a 1-bit DIB drawn with SRCAND onto a
+// memory context, without stretching.
+bool HoldsMask(const DeviceContext& dc, const BITMAPINFOHEADER& header, const Blit& blit) {
+    return dc.kind == DcKind::Memory && blit.rop == 0x88 && header.biBitCount == 1 &&
+           Unstretched(blit);
+}
+
+// Holds the mask back with a copy of its rows, first drawing any mask held before it.
+void HoldMask(const DeviceContext& dc, const BITMAPINFOHEADER& header,
+              const uint32_t (&colours)[256], const DibRowSource& rows, const BYTE* bits,
+              int firstStored, int storedCount, const Blit& blit) {
+    if (std::unique_ptr<HeldMask> earlier = std::move(TheGdi().heldMask()))
+        DrawMask(*earlier);
+    auto mask = std::make_unique<HeldMask>();
+    mask->dc.state.bitmap = dc.state.bitmap;
+    mask->header = header;
+    std::copy(std::begin(colours), std::end(colours), mask->colours);
+    mask->bits.assign(bits, bits + rows.stride() * storedCount);
+    mask->firstStored = firstStored;
+    mask->storedCount = storedCount;
+    mask->to = blit.to;
+    mask->from = blit.from;
+    TheGdi().heldMask() = std::move(mask);
+}
+
 int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc,
             int cySrc, const void* bits, const BITMAPINFO* info, UINT colourUse, DWORD rop,
             int firstStored, int storedCount, const char* function) {
     DeviceContext* dc = FindDc(hdc, function);
     if (!dc)
         return 0;
+    TakenMask held(*dc);
     Target target;
     if (!TargetOf(*dc, target))
         return 0;
@@ -303,12 +494,38 @@ int DrawDib(HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc, int
     blit.mirrorY = (b.y < a.y) != flipY;
     blit.source = &rows;
     blit.rop = RopIndex(rop);
-    if (!RunBlit(blit))
-        return 0;
-    return std::abs(cySrc);
+    // A mask held for this bitmap is drawn now, before this call draws, or together with
+    // this call's image where that paints over it.
+    std::optional<DibRowSource> maskRows;
+    if (held.get()) {
+        const HeldMask& mask = *held.get();
+        maskRows.emplace(mask.header, mask.colours, mask.bits.data(), mask.firstStored,
+                         mask.storedCount);
+        if (PaintsOver(mask, *maskRows, blit, rows, header.biBitCount))
+            rows.SetMask(&*maskRows);
+        else
+            held.Draw();
+    }
+    if (HoldsMask(*dc, header, blit)) {
+        HoldMask(*dc, header, colours, rows, static_cast<const BYTE*>(bits), firstStored,
+                 storedCount, blit);
+        return std::abs(cySrc);
+    }
+    bool drawn = RunBlit(blit);
+    held.Drawn();
+    return drawn ? std::abs(cySrc) : 0;
 }
 
 }  // namespace
+
+void DrawHeldMask(HBITMAP bitmap) {
+    std::unique_ptr<HeldMask>& held = TheGdi().heldMask();
+    if (held && held->dc.state.bitmap == bitmap) {
+        std::unique_ptr<HeldMask> mask = std::move(held);
+        DrawMask(*mask);
+    }
+}
+
 }  // namespace w16::gdi
 
 using namespace w16::gdi;

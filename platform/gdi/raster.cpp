@@ -142,6 +142,17 @@ const uint32_t* DcRowSource::Row(int y, int x0, int count) {
     return row_.data();
 }
 
+bool DcRowSource::RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride,
+                           BYTE rop) {
+    if (rop != 0xCC || convert_ != Convert::None || snapshotTaken_)
+        return false;
+    // memmove: a row of the same block may overlap its destination.
+    for (int k = 0; k < rows; ++k, dst += stride) {
+        std::memmove(dst, source_.Row(y + k) + x0, static_cast<std::size_t>(count) * sizeof *dst);
+    }
+    return true;
+}
+
 bool RunBlit(const Blit& blit) {
     Target target;
     if (!TargetOf(blit.dest, target))
@@ -224,6 +235,16 @@ bool RunBlit(const Blit& blit) {
             span = *hi - *lo + 1;
             sourceRow.resize(n);
         }
+        // Rows in their order, in one call where the source can draw them itself.
+        if (identity && !usesPattern && !bottomUp) {
+            int top = std::max(piece.top, to.top + source->firstRow() - blit.from.top);
+            int bottom = std::min(piece.bottom, to.top + source->endRow() - blit.from.top);
+            if (top >= bottom ||
+                source->RowsOnto(blit.from.top + (top - to.top), bottom - top, lowColumn, n,
+                                 target.Row(top) + left, target.stride, blit.rop)) {
+                return;
+            }
+        }
         for (int k = 0; k < piece.bottom - piece.top; ++k) {
             int y = bottomUp ? piece.bottom - 1 - k : piece.top + k;
             const uint32_t* s = nullptr;
@@ -233,7 +254,7 @@ bool RunBlit(const Blit& blit) {
                 if (sy < source->firstRow() || sy >= source->endRow())
                     continue;
                 if (identity && !usesPattern &&
-                    source->RowOnto(sy, lowColumn, n, target.Row(y) + left, blit.rop)) {
+                    source->RowsOnto(sy, 1, lowColumn, n, target.Row(y) + left, 0, blit.rop)) {
                     continue;
                 }
                 s = source->Row(sy, lowColumn, span);

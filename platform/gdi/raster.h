@@ -115,10 +115,14 @@ class RowSource {
     // Pixels x0 .. x0 + count - 1 of row y; the range lies inside the bounds and y among
     // the rows that exist. The pointer is good until the next call.
     virtual const uint32_t* Row(int y, int x0, int count) = 0;
-    // Draws the same pixels straight onto a destination row under an operation without
-    // a pattern, where the source has a faster way than Row and a separate pass; false
-    // (nothing drawn) where it has none.
-    virtual bool RowOnto(int y, int x0, int count, uint32_t* dst, BYTE rop) { return false; }
+    // Draws the same pixels of rows y .. y + rows - 1 (all among the rows that exist)
+    // straight onto destination rows, `dst` the first and each next `stride` pixels on,
+    // under an operation without a pattern, where the source has a faster way than Row
+    // and a separate pass; false (nothing drawn) where it has none.
+    virtual bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride,
+                          BYTE rop) {
+        return false;
+    }
 
   protected:
     int width_ = 0;
@@ -137,6 +141,9 @@ class DcRowSource : public RowSource {
     DcRowSource(DeviceContext& source, const Target& sourceTarget, const DeviceContext& dest,
                 const Target& destTarget);
     const uint32_t* Row(int y, int x0, int count) override;
+    // Copies (SRCCOPY) of pixels that need no conversion, straight from the source's rows.
+    bool RowsOnto(int y, int rows, int x0, int count, uint32_t* dst, std::ptrdiff_t stride,
+                  BYTE rop) override;
     // True when the source's pixels are the destination's.
     bool aliased() const { return aliased_; }
     // Copies a region (inside the bounds) so that later rows come from the copy.

@@ -1,9 +1,7 @@
 // Windows: creation and destruction, their words, text and the finding of one by name.
 #include <algorithm>
-#include <cstring>
 
 #include "kernel/services.h"
-#include "user/nonclient.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"

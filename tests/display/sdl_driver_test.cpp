@@ -33,6 +33,14 @@ using w16::display::InputKind;
 constexpr const char* kTitle = "w16 sdl test";
 constexpr uint32_t kSaverWindow = 0x1234;  // the platform's handle of the saver's window
 
+constexpr uint32_t kDesktop = 0x336699;
+constexpr uint32_t kDialogColour = 0xC00000;
+constexpr uint32_t kOwnedColour = 0x00A000;
+const w16::display::TopLevelWindow kDialog{
+    .id = 1, .rect = RECT{100, 80, 400, 280}, .title = "Setup \x96 Grallix"};
+const w16::display::TopLevelWindow kOwned{
+    .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
+
 class SdlDriver : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -160,12 +168,11 @@ TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
 TEST_F(SdlDriver, TheWindowMapsAtTheFirstPresentationOnly) {
     Open(true, false);
     EXPECT_EQ(x_->FindWindow(kTitle), 0u);
-    driver_->GrabInput(true);
     EXPECT_TRUE(x_->KeyboardFree()) << "nothing to grab with yet";
     PresentAll();
     EXPECT_NE(x_->FindWindow(kTitle, std::chrono::milliseconds(2000)), 0u);
     Collect(100);
-    EXPECT_FALSE(x_->KeyboardFree()) << "the grab asked for before is in place once shown";
+    EXPECT_FALSE(x_->KeyboardFree()) << "the saver's grab is in place once its window shows";
 }
 
 // The window system shows the program's icon, alpha and all, and knows the window's class
@@ -253,15 +260,19 @@ TEST_F(SdlDriver, RealKeysCarryTheTextTheyTyped) {
     ASSERT_TRUE(x_->PutOnKey("semicolon", "Greek_OMEGA"));
     ASSERT_TRUE(x_->PutOnKey("", "udiaeresis"));
     for (bool grab : {false, true}) {
-        Open();
+        // A native window that SDL focuses as it maps it (no window manager runs), or the
+        // saver's, whose grab is taken while another window has the focus.
+        Open(grab, false);
         if (grab) {
-            // Another window has the focus when the grab is taken.
             unsigned long other = x_->CreateWindow(0, 0, 50, 50, 0x00FF00);
             Run("xdotool windowfocus --sync " + std::to_string(other));
             Settle();
-            driver_->GrabInput(true);
-            Settle();
+        } else {
+            driver_->PlaceWindow(kDialog);
+            driver_->ActivateWindow(kDialog.id);
         }
+        PresentAll();
+        Settle();
         seen_.clear();
         Run("xdotool key --delay 20 a eacute EuroSign Greek_OMEGA Return udiaeresis");
         Collect(500);
@@ -333,14 +344,6 @@ void Fill(w16::display::Screen& screen, RECT r, uint32_t colour) {
     for (int y = r.top; y < r.bottom; ++y)
         std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, colour);
 }
-
-constexpr uint32_t kDesktop = 0x336699;
-constexpr uint32_t kDialogColour = 0xC00000;
-constexpr uint32_t kOwnedColour = 0x00A000;
-const w16::display::TopLevelWindow kDialog{
-    .id = 1, .rect = RECT{100, 80, 400, 280}, .title = "Setup \x96 Grallix"};
-const w16::display::TopLevelWindow kOwned{
-    .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
 
 // Outside saver mode each top-level window is a native window of its own where the window
 // stands, the owned one transient for its owner's, and nothing else of the screen shows.
@@ -440,15 +443,61 @@ TEST_F(SdlDriver, AScaledWindowShowsEachPixelTwiceOverAndTheMouseScalesBack) {
     EXPECT_EQ(move->position.y, 85);
 }
 
-// A running saver keeps the keyboard to itself for as long as its window shows.
-TEST_F(SdlDriver, ARunningSaverKeepsTheKeyboardFromOtherClientsWhileItsWindowShows) {
-    Open();
-    Collect(100);
-    EXPECT_FALSE(x_->KeyboardFree());
-    driver_->RemoveWindow(kSaverWindow);
-    Collect(100);
-    EXPECT_TRUE(x_->KeyboardFree());
-    EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
+// A scaled saver: the screen starts as every other pixel of the desktop, so that the copy
+// shows where the desktop was, and covers the monitor with each pixel as 2 x 2.
+TEST_F(SdlDriver, AScaledSaverShowsTheDesktopCopyAtTheScaledSize) {
+    x_->PaintDesktop(kDesktop);
+    unsigned long corner = x_->CreateWindow(0, 0, 4, 4, 0xFFFF00);
+    settings_.scale = 2;
+    SIZE size = Open(true, false);
+    x_->DestroyWindow(corner);
+    EXPECT_EQ(size.cx, 960);
+    EXPECT_EQ(size.cy, 540);
+    EXPECT_FALSE(driver_->Framebuffer()) << "the screen is not the monitor's image";
+    std::optional<w16::display::Picture> desktop = driver_->Desktop();
+    ASSERT_TRUE(desktop);
+    ASSERT_EQ(desktop->width, 960);
+    ASSERT_EQ(desktop->height, 540);
+    EXPECT_EQ(desktop->pixels[0], 0xFFFF00u);
+    EXPECT_EQ(desktop->pixels[1], 0xFFFF00u) << "the monitor's pixel 2";
+    EXPECT_EQ(desktop->pixels[2], kDesktop) << "the monitor's pixel 4";
+    EXPECT_EQ(desktop->pixels[959 + 539 * 960], kDesktop);
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x000000);
+    Fill(*screen_, RECT{959, 539, 960, 540}, 0xFFFFFF);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(x_->Pixel(1918, 1078), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1919, 1079), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1917, 1078), 0u);
+    EXPECT_FALSE(x_->KeyboardFree()) << "a running saver holds the keyboard";
+}
+
+// A running saver keeps the keyboard to itself for as long as its window shows and covers
+// the screen, and shows the program's other windows inside its own; once its window goes
+// or no longer covers the screen, they are native windows.
+TEST_F(SdlDriver, ARunningSaverHoldsTheKeyboardAndItsScreenWhileItsWindowCoversIt) {
+    for (bool removed : {true, false}) {
+        SIZE size = Open();
+        driver_->PlaceWindow(kDialog);
+        PresentAll();
+        Collect(100);
+        EXPECT_FALSE(x_->KeyboardFree());
+        EXPECT_EQ(x_->FindWindow("Grallix"), 0u) << "inside the saver's screen";
+        if (removed) {
+            driver_->RemoveWindow(kSaverWindow);
+        } else {
+            driver_->PlaceWindow(w16::display::TopLevelWindow{.id = kSaverWindow,
+                                                              .rect = RECT{0, 0, size.cx, 100},
+                                                              .popup = true,
+                                                              .topmost = true});
+        }
+        PresentAll();
+        Collect(100);
+        EXPECT_TRUE(x_->KeyboardFree()) << removed;
+        EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
+        EXPECT_NE(x_->FindWindow("Grallix", std::chrono::milliseconds(2000)), 0u) << removed;
+        driver_.reset();
+    }
 }
 
 // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
@@ -472,7 +521,8 @@ TEST_F(SdlDriver, AWindowDestroyedFromOutsideEndsTheTaskWithoutACrash) {
     RECT all{0, 0, 1920, 1080};
     driver_->Present(*screen_, std::span<const RECT>(&all, 1));
     driver_->WarpCursor(POINT{5, 5});
-    driver_->GrabInput(true);
+    driver_->PlaceWindow(kDialog);
+    driver_->RemoveWindow(kSaverWindow);
     driver_.reset();
 }
 
@@ -522,6 +572,55 @@ TEST_F(SdlDriver, TaskStartUpGivesEveryProgramTheMonitorsScreen) {
         EXPECT_EQ(screenSeen.cy, c.screen.cy)
             << c.image->name << " " << c.argument << " " << c.scale;
     }
+}
+
+// Without shared memory (a remote display) every window is presented through SDL's window
+// surface: the native windows' dirty parts and the scaled saver's screen, each pixel 2 x 2.
+class SdlDriverWithoutSharedMemory : public SdlDriver {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new w16test::Xvfb("1920x1080x24", {"-extension", "MIT-SHM"});
+        if (xvfb_->running())
+            setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    }
+};
+
+TEST_F(SdlDriverWithoutSharedMemory, PresentsThroughTheWindowSurfaces) {
+    x_->PaintDesktop(kDesktop);
+    settings_.scale = 2;
+    SIZE size = Open(false, false);
+    EXPECT_FALSE(driver_->Framebuffer());
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x202020);
+    Fill(*screen_, kDialog.rect, kDialogColour);
+    Fill(*screen_, RECT{101, 81, 102, 82}, 0xFFFFFF);
+    driver_->PlaceWindow(kDialog);
+    driver_->PlaceWindow(kOwned);
+    PresentAll();
+    Settle();
+    for (auto [x, y] : {std::pair{202, 162}, {203, 163}})
+        EXPECT_EQ(x_->Pixel(x, y), 0xFFFFFFu) << x << "," << y;
+    EXPECT_EQ(x_->Pixel(204, 164), kDialogColour);
+    EXPECT_EQ(x_->Pixel(1000, 600), 0x202020u) << "the owned window, from the screen";
+    EXPECT_EQ(x_->Pixel(150, 150), kDesktop);
+
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x0000FF);
+    RECT dirty{100, 80, 150, 100};
+    driver_->Present(*screen_, std::span<const RECT>(&dirty, 1));
+    Collect(200);
+    EXPECT_EQ(x_->Pixel(210, 170), 0x0000FFu);
+    EXPECT_EQ(x_->Pixel(700, 500), kDialogColour) << "outside the dirty rectangle";
+    EXPECT_EQ(x_->Pixel(1000, 600), 0x202020u);
+
+    // A saver's window covering the screen: the screen full screen, scaled.
+    driver_->PlaceWindow(w16::display::TopLevelWindow{
+        .id = kSaverWindow, .rect = RECT{0, 0, size.cx, size.cy}, .popup = true, .topmost = true});
+    Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0);
+    Fill(*screen_, RECT{959, 539, 960, 540}, 0xFFFFFF);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(x_->Pixel(1918, 1078), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(1917, 1079), 0u);
+    EXPECT_EQ(x_->Pixel(150, 150), 0u) << "the desktop is covered";
 }
 
 }  // namespace

@@ -107,12 +107,29 @@ TEST_F(ConfigureDialog, IsAWindowOfTheDesktopAndSoIsWhatItOpens) {
         << "the dialog is at " << testing::PrintToString(x_->PlacementOf(dialog));
     at = x_->PlacementOf(dialog);
     Screenshot("e2e_configure_moved");
+    // A move that another program asks of the window manager moves the platform's window
+    // too: the clicks below hit its controls where it now is.
+    Shell("xdotool windowmove " + std::to_string(dialog) + " 700 300");
+    EXPECT_TRUE(Eventually(
+        [&] {
+            Placement moved = x_->PlacementOf(dialog);
+            return moved.x == 700 && moved.y == 300;
+        },
+        3s));
+    std::this_thread::sleep_for(300ms);
+    at = x_->PlacementOf(dialog);
 
     Click(at, kPasswordProtected);
     Click(at, kSetPassword);
     unsigned long password = x_->FindWindow(kChangePassword, 5s);
     ASSERT_NE(password, 0u) << "Set Password opens the change-password dialog";
     EXPECT_EQ(x_->PlacementOf(password).transientFor, dialog);
+    EXPECT_TRUE(Eventually([&] { return x_->ActiveWindow() == password; }, 3s));
+    // The dialog is modal: a click on its owner brings it forward again, as on the real
+    // system.
+    Click(at, kClearScreen);
+    EXPECT_TRUE(Eventually([&] { return x_->ActiveWindow() == password; }, 3s))
+        << "active: " << x_->ActiveWindow() << ", the configure dialog " << dialog;
     Shell("xdotool key F1");
     unsigned long help = x_->FindWindow(kHelp, 5s);
     EXPECT_NE(help, 0u) << "F1 opens the help window";

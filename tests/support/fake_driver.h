@@ -42,7 +42,6 @@ class FakeDriver final : public w16::display::Driver {
         warps.push_back(to);
         pointer_ = to;
     }
-    void GrabInput(bool grab) override {}
     void PlaceWindow(const w16::display::TopLevelWindow& window) override {
         windowCalls.push_back(WindowCall{WindowCall::Place, window});
     }

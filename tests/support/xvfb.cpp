@@ -62,8 +62,10 @@ XServer::~XServer() {
     Stop();
 }
 
-Xvfb::Xvfb(const std::string& screen) {
-    Start({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    Start(argv);
 }
 
 TwoMonitors::TwoMonitors(const std::string& monitor) : host_("3840x1200x24") {
@@ -155,6 +157,23 @@ XClient::Placement XClient::PlacementOf(unsigned long window) {
     if (XGetTransientForHint(d, window, &owner) && owner != DefaultRootWindow(d))
         p.transientFor = owner;
     return p;
+}
+
+unsigned long XClient::ActiveWindow() {
+    Display* d = X(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+        active = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data)
+        XFree(data);
+    return active;
 }
 
 void XClient::SendCloseRequest(unsigned long window) {

@@ -44,10 +44,11 @@ class XServer {
     std::string display_;
 };
 
-// `Xvfb -screen 0 <screen>`.
+// `Xvfb -screen 0 <screen>`, with further `options` of the server's.
 class Xvfb : public XServer {
   public:
-    explicit Xvfb(const std::string& screen = "1920x1080x24");
+    explicit Xvfb(const std::string& screen = "1920x1080x24",
+                  const std::vector<std::string>& options = {});
 };
 
 // Two monitors side by side, each of `monitor` (WxH), on one screen joined by Xinerama:
@@ -100,6 +101,8 @@ class XClient {
         bool operator==(const Placement&) const = default;
     };
     Placement PlacementOf(unsigned long window);
+    // The window the window manager has active (the root's _NET_ACTIVE_WINDOW); 0 if none.
+    unsigned long ActiveWindow();
     // Asks the window to close as a window manager does: WM_DELETE_WINDOW.
     void SendCloseRequest(unsigned long window);
     // Paints the root window (the desktop) in one colour, 0xRRGGBB.

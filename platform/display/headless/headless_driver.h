@@ -37,7 +37,6 @@ class HeadlessDriver final : public Driver {
     POINT Pointer() const override { return pointer_; }
     void ShowCursor(bool visible) override {}
     void WarpCursor(POINT to) override { pointer_ = Clamp(to); }
-    void GrabInput(bool grab) override {}
 
   private:
     // Runs the current step, or the part of its wait that ends before `deadline`. False

@@ -121,7 +121,6 @@ class SdlDriver final : public Driver {
     POINT Pointer() const override { return pointer_; }
     void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     void WarpCursor(POINT to) override;
-    void GrabInput(bool grab) override;
 
     void PlaceWindow(const TopLevelWindow& window) override;
     void RemoveWindow(uint32_t id) override;
@@ -132,6 +131,8 @@ class SdlDriver final : public Driver {
     void ReadDesktop();
     void EnterSaverMode(uint32_t id);
     void LeaveSaverMode();
+    // Holds the keyboard and the mouse for the saver's window, once it shows.
+    void GrabInput(bool grab);
     void ShowNatively(const TopLevelWindow& window);
     void SetTitle(NativeWindow& window, const std::string& title);
     void SetIcon(SDL_Window* window);
@@ -311,10 +312,14 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
     if (known == placed_.end() || known->second.title != window.title)
         title = window.title;
     placed_.insert_or_assign(window.id, window);
-    if (!saver_ && IsSaverWindow(window, size_)) {
+    bool covers = IsSaverWindow(window, size_);
+    if (!saver_ && covers) {
         EnterSaverMode(window.id);
         return;
     }
+    // The saver's window no longer covering the screen ends saver mode as its going does.
+    if (saver_ == window.id && !covers)
+        LeaveSaverMode();
     // A running saver shows every other window inside its own, on the screen.
     if (saver_)
         return;
@@ -328,12 +333,12 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
         SetTitle(*native->second, *title);
 }
 
-// The caption, in UTF-8 for the window system.
+// The caption, in the window system's character sets.
 void SdlDriver::SetTitle(NativeWindow& window, const std::string& title) {
-    std::string utf8 = Utf8OfAnsi(title);
-    SDL_SetWindowTitle(window.sdl(), utf8.c_str());
     if (window.xDisplay())
-        SetX11WindowName(window.xDisplay(), window.xid(), utf8);
+        SetX11WindowTitle(window.xDisplay(), window.xid(), title);
+    else
+        SDL_SetWindowTitle(window.sdl(), Utf8OfAnsi(title).c_str());
 }
 
 void SdlDriver::RemoveWindow(uint32_t id) {
@@ -365,18 +370,22 @@ void SdlDriver::EnterSaverMode(uint32_t id) {
     GrabInput(true);
 }
 
-// The saver's window went while the program runs on: its other windows become native ones.
+// The saver's window went: the program's other windows become native ones at the next
+// presentation (none comes when the saver is ending).
 void SdlDriver::LeaveSaverMode() {
     saver_ = 0;
     GrabInput(false);
     covers_.reset();
     screenWindow_->Hide();
-    for (const auto& [id, window] : placed_) ShowNatively(window);
 }
 
 // A native window for the platform's window: borderless (the platform draws the frame),
 // where the window stands, transient for its owner's. It maps at the next presentation.
 void SdlDriver::ShowNatively(const TopLevelWindow& window) {
+    // An owner made native only now (after a saver's window went) comes first.
+    auto placedOwner = placed_.find(window.owner);
+    if (placedOwner != placed_.end() && !natives_.contains(window.owner))
+        ShowNatively(placedOwner->second);
     const RECT& r = window.rect;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (window.topmost)
@@ -411,6 +420,10 @@ std::vector<NativeWindow*> SdlDriver::Shown() {
         windows.push_back(screenWindow_.get());
         return windows;
     }
+    for (const auto& [id, window] : placed_) {
+        if (!natives_.contains(id))
+            ShowNatively(window);
+    }
     for (auto& [id, native] : natives_) windows.push_back(native.get());
     return windows;
 }
@@ -427,7 +440,8 @@ void SdlDriver::Map(NativeWindow& window) {
         GrabInput(grab_);
         return;
     }
-    bool active = natives_.contains(active_) && natives_[active_].get() == &window;
+    auto activeWindow = natives_.find(active_);
+    bool active = activeWindow != natives_.end() && activeWindow->second.get() == &window;
     if (!active && window.xDisplay())
         SetX11ShownWithoutFocus(window.xDisplay(), window.xid());
     window.Show();

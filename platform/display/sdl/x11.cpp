@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "display/keys.h"
+
 namespace w16::display {
 namespace {
 
@@ -95,12 +97,21 @@ void SetX11WindowClass(void* display, unsigned long window, const char* name) {
     XSetClassHint(static_cast<Display*>(display), window, &hint);
 }
 
-void SetX11WindowName(void* display, unsigned long window, const std::string& utf8) {
+void SetX11WindowTitle(void* display, unsigned long window, const std::string& ansi) {
     auto* x = static_cast<Display*>(display);
+    std::string utf8 = Utf8OfAnsi(ansi);
     XChangeProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False),
                     XInternAtom(x, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));
+    std::string latin1 = ansi;
+    for (char& c : latin1) {
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+            c = '?';
+    }
+    XChangeProperty(x, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()),
+                    static_cast<int>(latin1.size()));
 }
 
 void SetX11DialogType(void* display, unsigned long window) {

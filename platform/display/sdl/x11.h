@@ -1,5 +1,6 @@
 // What the SDL driver does with X11 directly: the copy of the desktop that a saver
-// starts from, and surviving what the window system does to its window from outside.
+// starts from, the properties of its windows that SDL does not set as they must be, and
+// surviving what the window system does to its windows from outside.
 // Holding a running saver's screen is in x11_lock.h and x11_covers.h.
 #pragma once
 
@@ -24,9 +25,11 @@ void IgnoreX11Errors();
 // Display*.
 void SetX11WindowClass(void* display, unsigned long window, const char* name);
 
-// Names the window in UTF-8 (the window-manager hints' _NET_WM_NAME), which SDL leaves
-// unset when the process runs in a locale that is not UTF-8's.
-void SetX11WindowName(void* display, unsigned long window, const std::string& utf8);
+// Titles the window with a caption in Windows-1252: _NET_WM_NAME in UTF-8 and WM_NAME in
+// Latin-1 (its C1 range, where Windows-1252 has typographic characters, as '?'). SDL's own
+// title needs a UTF-8 locale, and leaks the converted text of a title the locale cannot
+// hold.
+void SetX11WindowTitle(void* display, unsigned long window, const std::string& ansi);
 
 // Marks the window, before it maps, as a dialog of the window it is transient for (the
 // window-manager hints' _NET_WM_WINDOW_TYPE_DIALOG), as an owned window of the platform is.

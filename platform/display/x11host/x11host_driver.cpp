@@ -48,7 +48,6 @@ class X11HostDriver final : public Driver {
     // The cursor and the input are the host's.
     void ShowCursor(bool) override {}
     void WarpCursor(POINT) override {}
-    void GrabInput(bool) override {}
 
   private:
     bool Fit(int width, int height);
