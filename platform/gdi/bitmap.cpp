@@ -22,7 +22,7 @@ HBITMAP AddBitmap(int width, int height, bool mono, bool reuse) {
     object->bitmap.width = width;
     object->bitmap.height = height;
     object->bitmap.mono = mono;
-    object->bitmap.pixels = TheGdi().TakePixels(static_cast<std::size_t>(width) * height, reuse);
+    object->bitmap.pixels = TheGdi().pixels().Take(static_cast<std::size_t>(width) * height, reuse);
     return AddObject(std::move(object));
 }
 

@@ -99,7 +99,7 @@ bool TargetOf(DeviceContext& dc, Target& target) {
     GdiObject* object = FindObject(dc.state.bitmap, ObjectKind::Bitmap);
     if (!object)
         return false;
-    DrawHeldMask(dc.state.bitmap);
+    TheGdi().BeforeBitmapUse(dc.state.bitmap);
     BitmapObject& bitmap = object->bitmap;
     target.bits = bitmap.pixels.data();
     target.stride = bitmap.width;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "display/display.h"
 #include "gdi/font.h"
 
 namespace w16::gdi {
@@ -83,7 +82,7 @@ std::string Describe(WORD handle, const GdiObject& object) {
 
 }  // namespace
 
-Gdi::Gdi(display::Display& display) : display_(display) {
+Gdi::Gdi(display::Display& display) : display_(display), beforeBitmapUse_(DrawHeldMask) {
     stock_[WHITE_BRUSH] = MakeStock(SolidBrush(RGB(255, 255, 255)));
     stock_[LTGRAY_BRUSH] = MakeStock(SolidBrush(RGB(192, 192, 192)));
     stock_[GRAY_BRUSH] = MakeStock(SolidBrush(RGB(128, 128, 128)));
@@ -109,39 +108,9 @@ Gdi::Gdi(display::Display& display) : display_(display) {
 
 Gdi::~Gdi() = default;
 
-display::Screen& Gdi::screen() {
-    return display_.screen();
-}
-
 HGDIOBJ Gdi::MakeStock(std::unique_ptr<GdiObject> object) {
     object->stock = true;
     return objects_.Add(std::move(object));
-}
-
-HGDIOBJ Gdi::stock(int index) const {
-    return index >= 0 && index < kStockCount ? stock_[index] : 0;
-}
-
-std::vector<uint32_t> Gdi::TakePixels(std::size_t count, bool reuse) {
-    if (reuse) {
-        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
-            if (it->size() == count) {
-                std::vector<uint32_t> pixels = std::move(*it);
-                spare_.erase(it);
-                return pixels;
-            }
-        }
-    }
-    return std::vector<uint32_t>(count, 0);
-}
-
-void Gdi::GivePixels(std::vector<uint32_t> pixels) {
-    constexpr std::size_t kSpares = 4, kLargest = 4u << 20;  // pixels
-    if (pixels.empty() || pixels.size() > kLargest)
-        return;
-    if (spare_.size() == kSpares)
-        spare_.erase(spare_.begin());
-    spare_.push_back(std::move(pixels));
 }
 
 void Gdi::ReportLive(std::vector<std::string>& lines) const {

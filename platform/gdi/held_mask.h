@@ -26,7 +26,8 @@ struct HeldMask {
     Box from;  // the source rectangle, top-down rows
 };
 
-// Draws the mask held for a bitmap, if one is held for it; nothing otherwise.
+// Draws the mask held for a bitmap, if one is held for it; nothing otherwise. GDI is given
+// it when it is made: the files below this one call it as Gdi::BeforeBitmapUse.
 void DrawHeldMask(HBITMAP bitmap);
 
 }  // namespace w16::gdi

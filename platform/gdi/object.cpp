@@ -1,5 +1,5 @@
-// GDI objects: the table, selection counts, stock objects, pens and brushes, and the
-// object calls of the API (SelectObject, DeleteObject, GetStockObject, GetObject).
+// Pens and brushes, and the object calls of the API (SelectObject, DeleteObject,
+// GetStockObject, GetObject).
 #include "gdi/object.h"
 
 #include <cstring>
@@ -57,7 +57,7 @@ HBRUSH PatternBrush(HBITMAP hbmp, const char* function) {
     GdiObject* object = FindObject(hbmp, ObjectKind::Bitmap, function);
     if (!object)
         return 0;
-    DrawHeldMask(hbmp);
+    TheGdi().BeforeBitmapUse(hbmp);
     const BitmapObject& bitmap = object->bitmap;
     BrushObject brush;
     brush.style = BS_PATTERN;
@@ -80,74 +80,6 @@ int CopyOut(const T& value, int cbBuffer, void* buffer) {
 }
 
 }  // namespace
-
-GdiObject* FindObject(HGDIOBJ handle) {
-    return TheGdi().objects().Find(handle);
-}
-
-GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind) {
-    GdiObject* object = FindObject(handle);
-    return object && object->kind == kind ? object : nullptr;
-}
-
-GdiObject* FindObject(HGDIOBJ handle, const char* function) {
-    GdiObject* object = FindObject(handle);
-    if (!object)
-        kernel::ReportInvalidHandle(function, handle);
-    return object;
-}
-
-GdiObject* FindObject(HGDIOBJ handle, ObjectKind kind, const char* function) {
-    GdiObject* object = FindObject(handle, kind);
-    if (!object)
-        kernel::ReportInvalidHandle(function, handle);
-    return object;
-}
-
-HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
-    return TheGdi().objects().Add(std::move(object));
-}
-
-void Retain(HGDIOBJ handle, HDC holder) {
-    GdiObject* object = FindObject(handle);
-    if (!object)
-        return;
-    ++object->selections;
-    if (object->kind == ObjectKind::Bitmap && !object->stock)
-        object->bitmap.selectedInto = holder;
-}
-
-HGDIOBJ Reselect(HDC holder, HGDIOBJ& slot, HGDIOBJ handle) {
-    HGDIOBJ old = slot;
-    Retain(handle, holder);
-    slot = handle;
-    Release(old);
-    return old;
-}
-
-void Release(HGDIOBJ handle) {
-    GdiObject* object = FindObject(handle);
-    if (!object || object->selections == 0)
-        return;
-    if (--object->selections == 0)
-        object->bitmap.selectedInto = 0;
-}
-
-HFONT CreateFontObject(std::unique_ptr<FontObject> font) {
-    auto object = std::make_unique<GdiObject>();
-    object->kind = ObjectKind::Font;
-    object->font = std::move(font);
-    return AddObject(std::move(object));
-}
-
-FontObject* FindFontObject(HFONT hfont) {
-    GdiObject* object = FindObject(hfont, ObjectKind::Font);
-    return object ? object->font.get() : nullptr;
-}
-
-HGDIOBJ StockObject(int index) {
-    return TheGdi().stock(index);
-}
 
 }  // namespace w16::gdi
 
@@ -195,10 +127,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ hgdiobj) {
         return FALSE;
     }
     if (object->kind == ObjectKind::Bitmap)
-        DrawHeldMask(hgdiobj);
+        TheGdi().BeforeBitmapUse(hgdiobj);
     auto removed = TheGdi().objects().Remove(hgdiobj);
     if (removed->kind == ObjectKind::Bitmap)
-        TheGdi().GivePixels(std::move(removed->bitmap.pixels));
+        TheGdi().pixels().Give(std::move(removed->bitmap.pixels));
     return TRUE;
 }
 

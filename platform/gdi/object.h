@@ -8,8 +8,10 @@
 //
 // Fonts belong to the text files of this folder: GDI keeps the handle, the selection count
 // and the stock slots; the text code derives its own record from FontObject and hands it
-// over with CreateFontObject (or AttachFontObject for a stock font, whose handle GDI makes
-// empty at start-up).
+// over with CreateFontObject (a stock font's with StockFontRecord, as GDI is made).
+//
+// The functions declared here are the object table's (object_table.cpp), below the device
+// contexts; the API calls on objects (object.cpp) are above them.
 #pragma once
 
 #include <memory>

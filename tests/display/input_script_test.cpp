@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"down ctrl+c; up ctrl+c", "+11 +43 -43 -11"},
         GoodCase{"move 10 20; click", "m(10,20) b+L b-L"}, GoodCase{"move -5 32767", "m(-5,32767)"},
         GoodCase{"rclick; mclick", "b+R b-R b+M b-M"},
+        // A drag: press, moves while the button is down, release; left when none is named.
+        GoodCase{"move 1 2; press; move 3 4; release", "m(1,2) b+L m(3,4) b-L"},
+        GoodCase{"PRESS Right; Release RIGHT", "b+R b-R"},
+        GoodCase{"press middle; press left; release middle; release left", "b+M b+L b-M b-L"},
+        GoodCase{"press left; rclick; release", "b+L b+R b-R b-L"},
+        GoodCase{"press; release; press; release left", "b+L b-L b+L b-L"},
+        GoodCase{"press right", "b+R"},  // a button may stay down when the script ends
         GoodCase{"snapshot out/a b.png", "sout/a b.png"},
         GoodCase{"wait 10; key a; wait 20", "w10 +41 -41 w20"}),
     w16test::NameFrom<&GoodCase::script>());
@@ -189,7 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"move 10 20 30", "step 1", "two coordinates"},
         BadCase{"move -5 40000", "step 1", "two coordinates"},
         BadCase{"move x y", "step 1", "two coordinates"},
-        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"}),
+        BadCase{"click 3", "step 1", "nothing after"}, BadCase{"snapshot", "step 1", "file path"},
+        BadCase{"press up", "step 1", "unknown button name 'up'"},
+        BadCase{"release 1", "step 1", "unknown button name '1'"},
+        BadCase{"press left right", "step 1", "one button name at most"},
+        BadCase{"pressleft", "step 1", "unknown step"},
+        // What no mouse sends: a button pressed twice, or released while up.
+        BadCase{"press; move 5 5;\npress left", "line 2, step 3", "left button is already down"},
+        BadCase{"press right; rclick", "step 2", "right button is already down"},
+        BadCase{"release", "step 1", "left button is not down"},
+        BadCase{"press; release; release", "step 3", "left button is not down"},
+        BadCase{"press middle; release right", "step 2", "right button is not down"}),
     w16test::NameFrom<&BadCase::script>());
 
 // A script that ends right after a modifier's '+': the text is read up to its end and no

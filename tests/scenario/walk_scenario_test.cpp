@@ -2,8 +2,6 @@
 // under it, and a picture of the walk for people to look at.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "display/display.h"
 #include "scenario/frames.h"
 #include "scenario/scenario.h"
@@ -12,6 +10,7 @@
 namespace {
 
 using w16::display::Picture;
+using w16test::DifferenceBounds;
 using w16test::Outcome;
 using w16test::RunScenario;
 using w16test::Scenario;
@@ -41,22 +40,6 @@ Picture MakeDesktop(int width, int height) {
 
 void WritePicture(const Picture& picture, const std::string& path) {
     ASSERT_TRUE(w16test::WritePicture(picture, path)) << path;
-}
-
-// The smallest rectangle that holds every pixel where the two pictures differ.
-RECT DifferenceBounds(const Picture& a, const Picture& b) {
-    RECT bounds{32767, 32767, -1, -1};
-    for (int y = 0; y < a.height; y++) {
-        for (int x = 0; x < a.width; x++) {
-            if (a.pixels[(size_t)y * a.width + x] == b.pixels[(size_t)y * b.width + x])
-                continue;
-            bounds.left = std::min<int16_t>(bounds.left, x);
-            bounds.top = std::min<int16_t>(bounds.top, y);
-            bounds.right = std::max<int16_t>(bounds.right, x + 1);
-            bounds.bottom = std::max<int16_t>(bounds.bottom, y + 1);
-        }
-    }
-    return bounds;
 }
 
 Picture Snapshot(const std::string& path) {

@@ -1,6 +1,7 @@
-// The configure dialog moved from the keyboard, as a person does it: the system menu's
+// The configure dialog moved as a person does it: from the keyboard, the system menu's
 // Move (Alt+Space, M), the arrow keys, then Enter keeps the dialog where the arrows took it
-// and Esc puts it back. The screen after the move is the screen of an unmoved run, shifted.
+// and Esc puts it back; with the mouse, its caption dragged. The screen after the move is
+// the screen of an unmoved run, shifted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,10 +29,15 @@ Picture ConfigureScreenAfter(const std::string& input, const std::string& name) 
     return w16::display::ReadPng(path).value_or(Picture{});
 }
 
+// The bare desktop on a screen of `picture`'s size.
+Picture DesktopLike(const Picture& picture) {
+    return Picture{picture.width, picture.height,
+                   std::vector<uint32_t>(picture.pixels.size(), w16::display::kDesktopColour)};
+}
+
 // `picture` moved by dx, dy over the desktop colour (what the dialog leaves uncovered).
 Picture Shifted(const Picture& picture, int dx, int dy) {
-    Picture out{picture.width, picture.height,
-                std::vector<uint32_t>(picture.pixels.size(), w16::display::kDesktopColour)};
+    Picture out = DesktopLike(picture);
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             int tx = x + dx, ty = y + dy;
@@ -67,5 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"enter", "key right; key right; key right; key down; key down; key Enter", 3, 2},
         MoveCase{"esc", "key left; key up; key up; key Esc", 0, 0}),
     [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// The caption pressed, the mouse moved in three steps with the button down, released:
+// the dialog follows the drag.
+TEST(CaptionDragTest, MovesTheDialogByTheDrag) {
+    Picture unmoved = ConfigureScreenAfter("wait 0", "drag_before");
+    ASSERT_GT(unmoved.width, 0);
+    RECT dialog = w16test::DifferenceBounds(unmoved, DesktopLike(unmoved));
+    ASSERT_LT(dialog.left, dialog.right);
+    const int x = (dialog.left + dialog.right) / 2, y = dialog.top + 10;  // on the caption
+    const int dx = -70, dy = 45;
+    std::string drag = "move " + std::to_string(x) + " " + std::to_string(y) + "; press";
+    for (int i = 1; i <= 3; ++i) {
+        drag += "; move " + std::to_string(x + dx * i / 3) + " " + std::to_string(y + dy * i / 3);
+    }
+    Picture moved = ConfigureScreenAfter(drag + "; release", "drag_after");
+    EXPECT_TRUE(w16test::PicturesMatch(moved, Shifted(unmoved, dx, dy), "drag"));
+}
 
 }  // namespace

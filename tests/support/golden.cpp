@@ -106,6 +106,21 @@ bool WritePicture(const Picture& picture, const std::string& path) {
     return w16::display::WritePng(screen, path);
 }
 
+RECT DifferenceBounds(const Picture& a, const Picture& b) {
+    RECT bounds{32767, 32767, -1, -1};
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            if (a.pixels[(size_t)y * a.width + x] == b.pixels[(size_t)y * b.width + x])
+                continue;
+            bounds.left = std::min<int16_t>(bounds.left, x);
+            bounds.top = std::min<int16_t>(bounds.top, y);
+            bounds.right = std::max<int16_t>(bounds.right, x + 1);
+            bounds.bottom = std::max<int16_t>(bounds.bottom, y + 1);
+        }
+    }
+    return bounds;
+}
+
 testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& expected,
                                        const std::string& name) {
     auto failure = [&](const std::string& what) {

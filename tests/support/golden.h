@@ -39,6 +39,10 @@ bool WritePicture(const Picture& picture, const std::string& path);
 testing::AssertionResult PicturesMatch(const Picture& actual, const Picture& expected,
                                        const std::string& name);
 
+// The smallest rectangle holding every pixel where two pictures of the same size differ;
+// an empty one (left > right) when none does.
+RECT DifferenceBounds(const Picture& a, const Picture& b);
+
 // `actual` against a golden PNG of the source tree (a path relative to it), or the golden
 // rewritten from `actual` with W16_UPDATE_GOLDEN=1. Text in golden pictures is drawn with
 // the bitmap fonts of Debian's fonts-wine and nothing else: without them, or with other

@@ -2,6 +2,7 @@
 #include "display/headless/input_script.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -61,10 +62,28 @@ InputEvent Key(InputKind kind, WORD virtualKey) {
     return event;
 }
 
+// The buttons' names in the script, in MouseButton's order.
+constexpr std::array<const char*, 3> kButtonNames{"left", "right", "middle"};
+
+std::size_t IndexOfButton(MouseButton button) {
+    return static_cast<std::size_t>(button);
+}
+
+std::optional<MouseButton> ButtonOfName(std::string_view name) {
+    auto it = std::find(kButtonNames.begin(), kButtonNames.end(), Lower(name));
+    if (it == kButtonNames.end())
+        return std::nullopt;
+    return static_cast<MouseButton>(it - kButtonNames.begin());
+}
+
+// The mouse buttons the steps so far leave down, so that a press of a button already
+// down or a release of one that is up, which no mouse can send, is refused.
+using HeldButtons = std::array<bool, kButtonNames.size()>;
+
 // One step's text turned into a step, or a reason why it cannot be.
 class StepParser {
   public:
-    explicit StepParser(std::string_view text) {
+    StepParser(std::string_view text, HeldButtons& held) : held_(held) {
         auto blank = text.find_first_of(" \t");
         verb_ = Lower(text.substr(0, blank));
         if (blank != std::string_view::npos)
@@ -89,6 +108,8 @@ class StepParser {
             return Click(MouseButton::Right, reason);
         if (verb_ == "mclick")
             return Click(MouseButton::Middle, reason);
+        if (verb_ == "press" || verb_ == "release")
+            return ParseButton(reason);
         if (verb_ == "snapshot")
             return ParseSnapshot(reason);
         reason = "unknown step '" + verb_ + "'";
@@ -219,14 +240,54 @@ class StepParser {
             reason = verb_ + " takes nothing after it";
             return std::nullopt;
         }
-        InputEvent event;
-        event.button = button;
+        if (held_[IndexOfButton(button)]) {
+            reason = ButtonReason(button, "already down");
+            return std::nullopt;
+        }
         ScriptStep step;
-        event.kind = InputKind::ButtonDown;
-        step.events.push_back(event);
-        event.kind = InputKind::ButtonUp;
-        step.events.push_back(event);
+        step.events.push_back(ButtonEvent(InputKind::ButtonDown, button));
+        step.events.push_back(ButtonEvent(InputKind::ButtonUp, button));
         return step;
+    }
+
+    // press or release, of the left button unless another is named.
+    std::optional<ScriptStep> ParseButton(std::string& reason) {
+        std::istringstream words{std::string(rest_)};
+        std::string name, extra;
+        words >> name >> extra;
+        if (name.empty())
+            name = "left";
+        if (!extra.empty()) {
+            reason = verb_ + " takes one button name at most (left, right, middle)";
+            return std::nullopt;
+        }
+        auto button = ButtonOfName(name);
+        if (!button) {
+            reason = "unknown button name '" + name + "' (left, right, middle)";
+            return std::nullopt;
+        }
+        bool press = verb_ == "press";
+        bool& down = held_[IndexOfButton(*button)];
+        if (down == press) {
+            reason = ButtonReason(*button, press ? "already down" : "not down");
+            return std::nullopt;
+        }
+        down = press;
+        ScriptStep step;
+        step.events.push_back(
+            ButtonEvent(press ? InputKind::ButtonDown : InputKind::ButtonUp, *button));
+        return step;
+    }
+
+    static std::string ButtonReason(MouseButton button, const char* state) {
+        return std::string("the ") + kButtonNames[IndexOfButton(button)] + " button is " + state;
+    }
+
+    static InputEvent ButtonEvent(InputKind kind, MouseButton button) {
+        InputEvent event;
+        event.kind = kind;
+        event.button = button;
+        return event;
     }
 
     std::optional<ScriptStep> ParseSnapshot(std::string& reason) {
@@ -240,6 +301,7 @@ class StepParser {
         return step;
     }
 
+    HeldButtons& held_;
     std::string verb_;
     std::string_view rest_;
     std::string_view raw_;
@@ -249,6 +311,7 @@ class StepParser {
 
 std::optional<std::vector<ScriptStep>> ParseInputScript(std::string_view text, std::string& error) {
     std::vector<ScriptStep> steps;
+    HeldButtons held{};  // none down
     int line = 1;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -258,7 +321,7 @@ std::optional<std::vector<ScriptStep>> ParseInputScript(std::string_view text, s
         std::string_view stepText = Trim(text.substr(start, end - start));
         if (!stepText.empty()) {
             std::string reason;
-            auto step = StepParser(stepText).Parse(reason);
+            auto step = StepParser(stepText, held).Parse(reason);
             if (!step) {
                 error = "input script, line " + std::to_string(line) + ", step " +
                         std::to_string(steps.size() + 1) + " '" + std::string(stepText) +

@@ -13,10 +13,17 @@
 //   move X Y        the mouse to a screen point
 //   click, rclick, mclick   a left, right or middle button pressed and released where
 //                   the mouse is
+//   press [BUTTON]  a button (left, right or middle; left when none is named) pressed
+//                   where the mouse is, and held: a move while it is down is a drag
+//   release [BUTTON]  that button released where the mouse is
 //   snapshot PATH   the screen as a PNG file
 // Modifiers arrive as their own key events (VK_SHIFT, VK_CONTROL, VK_MENU) around the
-// key, as a real keyboard delivers them. A malformed step is refused with its line, its
-// number in the script and the reason; nothing of a malformed script runs.
+// key, as a real keyboard delivers them. A press or click of a button the script holds
+// down, and a release of one it does not, are malformed: no mouse sends them, and the
+// script's buttons are its own (nothing else presses them), so such a script is wrong as
+// written. A button still down at the end of the script stays down. A malformed step is
+// refused with its line, its number in the script and the reason; nothing of a malformed
+// script runs.
 #pragma once
 
 #include <cstdint>
