@@ -384,6 +384,16 @@ TEST_F(SdlDriver, OutsideSaverModeEachWindowIsANativeWindow) {
     EXPECT_EQ(x_->Pixel(520, 310), kOwnedColour) << "outside the dirty rectangle";
     EXPECT_EQ(x_->Pixel(750, 420), kDesktop) << "outside every window";
 
+    // Owned by nothing any more: a window of its own, transient for none.
+    w16::display::TopLevelWindow free = kOwned;
+    free.owner = 0;
+    driver_->PlaceWindow(free);
+    PresentAll();
+    Collect(200);
+    owned = x_->FindWindow("Change Password", std::chrono::milliseconds(2000));
+    ASSERT_NE(owned, 0u);
+    EXPECT_EQ(x_->PlacementOf(owned), (Placement{500, 300, 200, 100, 0}));
+
     driver_->RemoveWindow(2);
     Collect(200);
     EXPECT_EQ(x_->FindWindow("Change Password"), 0u);

@@ -311,6 +311,12 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
     std::optional<std::string> title;
     if (known == placed_.end() || known->second.title != window.title)
         title = window.title;
+    // A new owner or band is a native window of another kind: it is made anew.
+    if (known != placed_.end() &&
+        (known->second.owner != window.owner || known->second.popup != window.popup ||
+         known->second.topmost != window.topmost)) {
+        natives_.erase(window.id);
+    }
     placed_.insert_or_assign(window.id, window);
     bool covers = IsSaverWindow(window, size_);
     if (!saver_ && covers) {
