@@ -33,8 +33,11 @@ struct Attachment {
     void Release(XShmSegmentInfo* segment) {
         if (!display)
             return;
-        // A connection that closes lets go of all it had, and has put nothing.
+        // A connection that closes lets the server's side go, and has put nothing; the
+        // context's memory here is freed all the same.
         if (owned) {
+            if (gc)
+                XFreeGC(display, gc);
             XCloseDisplay(display);
             *this = Attachment{};
             return;
