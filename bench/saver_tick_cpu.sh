@@ -31,7 +31,7 @@ done
 export DISPLAY=:$(head -n1 "$work/displayfd")
 
 # Nanoseconds of processor time of every thread of a process so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # Runs one program, prints "own server" nanoseconds over the measured seconds.
 measure() {

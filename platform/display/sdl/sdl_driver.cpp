@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,8 +20,10 @@
 #include "display/sdl/window_rules.h"
 #include "display/sdl/x11.h"
 #include "display/sdl/x11_covers.h"
+#include "display/sdl/x11_desktop_read.h"
 #include "display/sdl/x11_lock.h"
 #include "display/sdl/x11_framebuffer.h"
+#include "display/sdl/x11_wait.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -95,7 +99,11 @@ Picture Downsampled(const uint32_t* pixels, int width, SIZE size, int scale) {
 
 class SdlDriver final : public Driver {
   public:
-    SdlDriver(int scale, kernel::Clock& clock) : scale_(scale), clock_(clock) {
+    SdlDriver(int scale, kernel::Clock& clock, std::unique_ptr<X11DesktopRead> desktopRead)
+        : scale_(scale),
+          clock_(clock),
+          desktopRead_(std::move(desktopRead)),
+          wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         wakeEvent_ = SDL_RegisterEvents(1);
     }
     ~SdlDriver() override;
@@ -135,6 +143,8 @@ class SdlDriver final : public Driver {
     // The window of an SDL window id, and the platform's window it shows (0: the screen).
     NativeWindow* WindowOf(Uint32 sdlId, uint32_t* platformId);
 
+    bool NextX11Event(SDL_Event* event, std::optional<uint64_t> wake);
+    bool NextSdlEvent(SDL_Event* event, std::optional<uint64_t> wake);
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> WindowEvent(const SDL_WindowEvent& event);
     std::optional<std::string> TextOfKeyDown();
@@ -151,7 +161,12 @@ class SdlDriver final : public Driver {
     SIZE size_{0, 0};
     bool managed_ = false;  // a window manager runs
     std::optional<Picture> icon_;
+    std::unique_ptr<X11DesktopRead> desktopRead_;  // begun before SDL started, where on X11
     Uint32 wakeEvent_ = 0;
+    int wakeFd_;  // wakes a Wait that sleeps on the X11 connection (RequestTerminate)
+    // While SDL finishes what X events began (settle, below): until when it is pumped on
+    // every wake; 0: it is pumped only when the connection has events.
+    uint64_t settleUntil_ = 0;
     std::optional<Picture> desktop_;
     POINT pointer_{};
     bool windowLost_ = false;
@@ -183,6 +198,8 @@ SdlDriver::~SdlDriver() {
     screenWindow_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
 }
 
 // The window system's icon of the window; SDL copies the pixels.
@@ -257,14 +274,19 @@ std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request)
 }
 
 // The desktop is copied while no window of ours is mapped, or it would show one: into the
-// framebuffer where there is one. A scaled screen gets it at its own size.
+// framebuffer where there is one, which the read begun before SDL started is where the
+// root is the monitor. A scaled screen gets it at its own size.
 void SdlDriver::ReadDesktop() {
+    std::unique_ptr<X11DesktopRead> early = std::move(desktopRead_);
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
         return;
     int width = size_.cx * monitor_.scale, height = size_.cy * monitor_.scale;
-    if (xDisplay_)
+    if (xDisplay_ && early)
+        framebuffer_ = early->Take(xDisplay_, monitor_.x, monitor_.y, width, height);
+    bool read = framebuffer_ != nullptr;
+    if (xDisplay_ && !framebuffer_)
         framebuffer_ = X11Framebuffer::Create(xDisplay_, width, height);
-    if (framebuffer_ && framebuffer_->ReadRoot(monitor_.x, monitor_.y)) {
+    if (framebuffer_ && (read || framebuffer_->ReadRoot(monitor_.x, monitor_.y))) {
         screenInFramebuffer_ = monitor_.scale == 1;
         if (!screenInFramebuffer_)
             desktop_ = Downsampled(framebuffer_->pixels(), width, size_, monitor_.scale);
@@ -498,28 +520,69 @@ std::optional<InputEvent> SdlDriver::Wait(std::optional<uint64_t> deadline) {
             wake = std::min(deadline.value_or(UINT64_MAX), lock_->due());
         }
         SDL_Event event;
-        int got;
-        if (!wake) {
-            got = SDL_WaitEvent(&event);
-            // An error of SDL's (it returns at once) must not turn into a busy loop.
-            if (!got)
-                SDL_Delay(10);
-        } else {
-            uint64_t now = clock_.Millis();
-            if (*wake <= now) {
-                got = SDL_PollEvent(&event);
-            } else {
-                uint64_t left = std::min<uint64_t>(*wake - now, 1u << 30);
-                got = SDL_WaitEventTimeout(&event, static_cast<int>(left));
-            }
-            if (!got && deadline && clock_.Millis() >= *deadline)
-                return std::nullopt;
+        bool got =
+            xDisplay_ && wakeFd_ >= 0 ? NextX11Event(&event, wake) : NextSdlEvent(&event, wake);
+        if (got) {
+            if (auto input = Translate(event))
+                return input;
+        } else if (deadline && clock_.Millis() >= *deadline) {
+            return std::nullopt;
         }
-        if (!got)
-            continue;
-        if (auto input = Translate(event))
-            return input;
     }
+}
+
+// SDL's next event on X11, sleeping on the connection until `wake` at most: false at
+// `wake` or when the sleep was woken. SDL's own wait pumps its events before and after
+// every sleep, which costs a tick several reads and polls of the connection; here SDL
+// takes in events only when the connection has some, and for a moment after (kSettleMs),
+// while SDL finishes on its own time what they began: a change of the focus comes from
+// SDL 200 ms after the X server's.
+bool SdlDriver::NextX11Event(SDL_Event* event, std::optional<uint64_t> wake) {
+    constexpr uint64_t kSettleMs = 250;
+    // A sleep that ran out found the connection quiet: nothing is read again before the
+    // time is given back.
+    bool quiet = false;
+    for (;;) {
+        uint64_t now = clock_.Millis();
+        bool pump = !quiet && X11EventsPending(xDisplay_);
+        if (pump) {
+            settleUntil_ = now + kSettleMs;
+        } else if (settleUntil_) {
+            pump = true;
+            if (now >= settleUntil_)
+                settleUntil_ = 0;
+        }
+        if (pump)
+            SDL_PumpEvents();
+        if (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            return true;
+        uint64_t until = wake.value_or(UINT64_MAX);
+        if (settleUntil_)
+            until = std::min(until, settleUntil_);
+        if (until <= now)
+            return false;
+        int timeout =
+            until == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(until - now, 1u << 30));
+        quiet = !SleepOnX11(xDisplay_, wakeFd_, timeout, pump);
+        if (terminateRequested())
+            return false;
+    }
+}
+
+// SDL's next event, waiting in SDL until `wake` at most (none: for ever).
+bool SdlDriver::NextSdlEvent(SDL_Event* event, std::optional<uint64_t> wake) {
+    if (!wake) {
+        if (SDL_WaitEvent(event))
+            return true;
+        // An error of SDL's (it returns at once) must not turn into a busy loop.
+        SDL_Delay(10);
+        return false;
+    }
+    uint64_t now = clock_.Millis();
+    if (*wake <= now)
+        return SDL_PollEvent(event);
+    uint64_t left = std::min<uint64_t>(*wake - now, 1u << 30);
+    return SDL_WaitEventTimeout(event, static_cast<int>(left));
 }
 
 std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
@@ -687,7 +750,10 @@ void SdlDriver::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
 
 void SdlDriver::RequestTerminate() {
     Driver::RequestTerminate();
-    // Wakes a Wait that sleeps in SDL; SDL_PushEvent is safe from any thread.
+    // Wakes a Wait that sleeps on the X11 connection or in SDL; writing an eventfd and
+    // SDL_PushEvent are both safe from any thread.
+    uint64_t one = 1;
+    (void)!write(wakeFd_, &one, sizeof one);
     SDL_Event wake{};
     wake.type = wakeEvent_;
     SDL_PushEvent(&wake);
@@ -722,6 +788,10 @@ void SdlDriver::GrabInput(bool grab) {
 }  // namespace
 
 DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
+    // Where SDL may run on X11, the desktop is read meanwhile.
+    std::unique_ptr<X11DesktopRead> desktopRead;
+    if (!settings.xDisplay.empty())
+        desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Failure failure{std::string("SDL cannot open the display: ") + SDL_GetError()};
@@ -730,7 +800,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
-    return std::make_unique<SdlDriver>(settings.scale, clock);
+    return std::make_unique<SdlDriver>(settings.scale, clock, std::move(desktopRead));
 }
 
 }  // namespace w16::display

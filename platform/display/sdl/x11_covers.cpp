@@ -23,8 +23,8 @@ std::vector<X11Rect> X11Covers::OtherMonitors() const {
     Display* x = static_cast<Display*>(display_);
     std::vector<X11Rect> others;
     int count = 0;
-    if (!XineramaIsActive(x))
-        return others;
+    // No screens where Xinerama is not active (asking whether it is would be another
+    // round trip at each of the lock's checks).
     XineramaScreenInfo* screens = XineramaQueryScreens(x, &count);
     for (int i = 0; i < count; ++i) {
         X11Rect rect{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height};

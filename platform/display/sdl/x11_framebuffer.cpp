@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstddef>
@@ -14,7 +15,8 @@ namespace w16::display {
 namespace {
 
 // Whether the server refused the shared memory: an X error while attaching it (a server
-// in another IPC namespace cannot see the segment), caught instead of reported.
+// in another IPC namespace cannot see the segment), caught instead of reported. Only one
+// thread attaches at a time: the desktop's early read, before the driver's own.
 bool attachRefused = false;
 
 int NoteAttachError(Display*, XErrorEvent*) {
@@ -22,24 +24,60 @@ int NoteAttachError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The segment attached on one connection, with a context to put it with.
+struct Attachment {
+    Display* display = nullptr;
+    GC gc = nullptr;
+    bool owned = false;  // the connection is the image's, closed with the attachment
+
+    void Release(XShmSegmentInfo* segment) {
+        if (!display)
+            return;
+        // A connection that closes lets the server's side go, and has put nothing; the
+        // context's memory here is freed all the same.
+        if (owned) {
+            if (gc)
+                XFreeGC(display, gc);
+            XCloseDisplay(display);
+            *this = Attachment{};
+            return;
+        }
+        if (gc) {
+            // The server may still be reading a put: it finishes before the memory goes.
+            XSync(display, False);
+            XShmDetach(display, segment);
+            XSync(display, False);
+            XFreeGC(display, gc);
+        }
+        *this = Attachment{};
+    }
+};
+
+// Attaches the segment on `display`: the context to put it with there, or null where the
+// server refuses it.
+GC Attach(Display* display, XShmSegmentInfo* segment) {
+    attachRefused = false;
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(NoteAttachError);
+    bool attached = XShmAttach(display, segment);
+    // The server has really attached it only once it answers; a refusal shows then.
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!attached || attachRefused)
+        return nullptr;
+    // A context of the root's depth serves every window of the default visual.
+    return XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
+}
+
 }  // namespace
 
 struct X11Framebuffer::Parts {
-    Display* display = nullptr;
+    Attachment attachment;
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
-    GC gc = nullptr;
-    bool attached = false;
 
     ~Parts() {
-        if (attached) {
-            // The server may still be reading a put: it finishes before the memory goes.
-            XSync(display, False);
-            XShmDetach(display, &segment);
-            XSync(display, False);
-        }
-        if (gc)
-            XFreeGC(display, gc);
+        attachment.Release(&segment);
         if (segment.shmaddr)
             shmdt(segment.shmaddr);
         if (image) {
@@ -49,10 +87,12 @@ struct X11Framebuffer::Parts {
     }
 };
 
-std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width, int height) {
+std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width, int height,
+                                                       bool ownDisplay) {
     auto parts = std::make_unique<Parts>();
-    parts->display = static_cast<Display*>(display);
-    Display* x = parts->display;
+    Display* x = static_cast<Display*>(display);
+    // Closed with the parts, whatever becomes of them.
+    parts->attachment = Attachment{.display = x, .owned = ownDisplay};
     // A remote display (no shared memory) or an image with another layout: SDL's surface.
     if (!x || !XShmQueryExtension(x) || width <= 0 || height <= 0)
         return nullptr;
@@ -74,21 +114,13 @@ std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width,
     shmctl(parts->segment.shmid, IPC_RMID, nullptr);
     if (at == reinterpret_cast<void*>(-1))
         return nullptr;
+    // Its pages made at once: touched one by one (by the desktop's copy, then by the pass
+    // over it) each would cost a fault, together several times the copy itself.
+    madvise(at, static_cast<std::size_t>(image->bytes_per_line) * height, MADV_POPULATE_WRITE);
     parts->segment.shmaddr = image->data = static_cast<char*>(at);
     parts->segment.readOnly = False;
-    // The server has really attached it only once it answers; a refusal shows then.
-    attachRefused = false;
-    XSync(x, False);
-    auto* previous = XSetErrorHandler(NoteAttachError);
-    parts->attached = XShmAttach(x, &parts->segment);
-    XSync(x, False);
-    XSetErrorHandler(previous);
-    if (attachRefused)
-        parts->attached = false;
-    if (!parts->attached)
+    if (!(parts->attachment.gc = Attach(x, &parts->segment)))
         return nullptr;
-    // A context of the root's depth serves every window of the default visual.
-    parts->gc = XCreateGC(x, RootWindow(x, screen), 0, nullptr);
     return std::unique_ptr<X11Framebuffer>(new X11Framebuffer(std::move(parts)));
 }
 
@@ -98,8 +130,8 @@ X11Framebuffer::X11Framebuffer(std::unique_ptr<Parts> parts)
 X11Framebuffer::~X11Framebuffer() = default;
 
 bool X11Framebuffer::ReadRoot(int x, int y) {
-    if (!XShmGetImage(parts_->display, DefaultRootWindow(parts_->display), parts_->image, x, y,
-                      AllPlanes)) {
+    Display* display = parts_->attachment.display;
+    if (!XShmGetImage(display, DefaultRootWindow(display), parts_->image, x, y, AllPlanes)) {
         return false;
     }
     // The pixels carry nothing above their colour bits, as the screen's never do.
@@ -118,12 +150,24 @@ int X11Framebuffer::height() const {
 
 void X11Framebuffer::Put(unsigned long window, int x, int y, int width, int height, int toX,
                          int toY) {
-    XShmPutImage(parts_->display, window, parts_->gc, parts_->image, x, y, toX, toY,
-                 static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+    XShmPutImage(parts_->attachment.display, window, parts_->attachment.gc, parts_->image, x, y,
+                 toX, toY, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }
 
 void X11Framebuffer::Flush() {
-    XFlush(parts_->display);
+    XFlush(parts_->attachment.display);
+}
+
+bool X11Framebuffer::MoveTo(void* display) {
+    Display* x = static_cast<Display*>(display);
+    // Attaching names the segment anew on that connection; the old name is let go of.
+    XShmSegmentInfo before = parts_->segment;
+    GC gc = Attach(x, &parts_->segment);
+    if (!gc)
+        return false;
+    parts_->attachment.Release(&before);
+    parts_->attachment = Attachment{.display = x, .gc = gc};
+    return true;
 }
 
 }  // namespace w16::display

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace w16::display {
@@ -109,11 +110,9 @@ bool X11Lock::Retake() {
     }
     if (CoveredByAManagedWindow())
         XRaiseWindow(x, window_);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x, &focus, &revert);
-    if (focus != window_)
-        XSetInputFocus(x, window_, RevertToParent, CurrentTime);
+    // Set without asking first: the server does nothing for a focus already there, and
+    // asking would cost a round trip each check.
+    XSetInputFocus(x, window_, RevertToParent, CurrentTime);
     // Not the owner's events: every key and button goes to the saver's window, and the
     // pointer stays on it.
     int keyboard = XGrabKeyboard(x, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
@@ -128,21 +127,28 @@ bool X11Lock::Retake() {
 // windows a window manager stacks, which the saver must stay above.
 bool X11Lock::CoveredByAManagedWindow() {
     Display* x = static_cast<Display*>(display_);
-    Window root = 0, parent = 0, top = window_;
+    Window root = DefaultRootWindow(x), parent = 0, top = window_;
     Window* children = nullptr;
     unsigned count = 0;
-    // The saver's window as a child of the root (a window manager may have framed it).
-    for (Window at = window_;; at = parent) {
-        if (!XQueryTree(x, at, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        top = at;
-        if (parent == root || parent == 0)
-            break;
-    }
     if (!XQueryTree(x, root, &root, &parent, &children, &count))
         return false;
+    // The saver's window as a child of the root: itself, unless a window manager framed it.
+    if (std::find(children, children + count, window_) == children + count) {
+        for (Window at = window_;; at = parent) {
+            Window* below = nullptr;
+            unsigned n = 0;
+            bool known = XQueryTree(x, at, &root, &parent, &below, &n);
+            if (below)
+                XFree(below);
+            if (!known) {
+                XFree(children);
+                return false;
+            }
+            top = at;
+            if (parent == root || parent == 0)
+                break;
+        }
+    }
     bool covered = false, above = false;
     for (unsigned i = 0; i < count && !covered; ++i) {
         if (children[i] == top) {
