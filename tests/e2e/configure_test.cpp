@@ -139,7 +139,8 @@ TEST_F(ConfigureDialog, IsAWindowOfTheDesktopAndSoIsWhatItOpens) {
     // The window manager's close (WM_DELETE_WINDOW to the window) cancels that dialog.
     Shell("wmctrl -c 'Change Password'");
     EXPECT_TRUE(Eventually([&] { return x_->FindWindow(kChangePassword) == 0; }, 5s));
-    EXPECT_NE(x_->FindWindow(kDialog), 0u) << "the configure dialog stays";
+    // Asked again for a while: a search that meets the closing window as it goes can fail.
+    EXPECT_NE(x_->FindWindow(kDialog, 2s), 0u) << "the configure dialog stays";
     EXPECT_FALSE(Exit(500ms));
 
     Click(at, kClearScreen);

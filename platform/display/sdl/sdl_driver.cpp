@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "display/keys.h"
@@ -78,6 +80,24 @@ bool StartsBlack(const Screen& screen) {
     }
     return black * 2 > static_cast<std::size_t>(screen.width()) * screen.height();
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Where the pointer was on the root window at a pointer event of X's; none for another.
+std::optional<std::pair<int, int>> RootPositionOf(const XEvent& event) {
+    switch (event.type) {
+        case MotionNotify:
+            return std::pair(event.xmotion.x_root, event.xmotion.y_root);
+        case ButtonPress:
+        case ButtonRelease:
+            return std::pair(event.xbutton.x_root, event.xbutton.y_root);
+        case EnterNotify:
+        case LeaveNotify:
+            return std::pair(event.xcrossing.x_root, event.xcrossing.y_root);
+        default:
+            return std::nullopt;
+    }
+}
+#endif
 
 // The characters of SDL's text, UTF-8, as the platform's: Windows-1252.
 std::string TypedOfSdlText(const char* utf8) {
@@ -169,6 +189,9 @@ class SdlDriver final : public Driver {
     uint64_t settleUntil_ = 0;
     std::optional<Picture> desktop_;
     POINT pointer_{};
+    // On X11, where the pointer was on the root window at the X event that SDL's next mouse
+    // event comes from (SDL hands over the raw event first).
+    std::optional<std::pair<int, int>> eventRoot_;
     bool windowLost_ = false;
     // The full-screen window of a running saver: made at Open, shown in saver mode only.
     std::unique_ptr<NativeWindow> screenWindow_;
@@ -700,19 +723,24 @@ void SdlDriver::FollowKeysWithTextInput() {
 
 // The pointer in the platform's screen coordinates. The saver's window lies at the
 // monitor's origin; a native window may be moving under the pointer (a caption drag), so
-// on X11 the server's own pointer position is what counts there, and elsewhere where SDL
-// has the window now. Motion to where the pointer already is (SDL's first report of it, or
-// the echo of a warp of our own) is no movement.
+// on X11 the root position the X event itself carries is what counts there (the server's
+// pointer at the time it is read may already be further on, when events wait in the
+// queue), and elsewhere where SDL has the window now. Motion to where the pointer already
+// is (SDL's first report of it, or the echo of a warp of our own) is no movement.
 std::optional<InputEvent> SdlDriver::Mouse(InputKind kind, Uint32 sdlId, int x, int y,
                                            std::optional<MouseButton> button) {
     int gx = monitor_.x + x, gy = monitor_.y + y;
     uint32_t id = 0;
     NativeWindow* window = WindowOf(sdlId, &id);
-    if (window && window != screenWindow_.get() &&
-        !(xDisplay_ && QueryX11Pointer(xDisplay_, &gx, &gy))) {
-        SDL_GetWindowPosition(window->sdl(), &gx, &gy);
-        gx += x;
-        gy += y;
+    std::optional<std::pair<int, int>> root = std::exchange(eventRoot_, std::nullopt);
+    if (window && window != screenWindow_.get()) {
+        if (root) {
+            std::tie(gx, gy) = *root;
+        } else if (!(xDisplay_ && QueryX11Pointer(xDisplay_, &gx, &gy))) {
+            SDL_GetWindowPosition(window->sdl(), &gx, &gy);
+            gx += x;
+            gy += y;
+        }
     }
     POINT at = monitor_.ToScreen(gx, gy);
     if (kind == InputKind::MouseMove && at.x == pointer_.x && at.y == pointer_.y)
@@ -729,6 +757,7 @@ void SdlDriver::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11)
         return;
     const XEvent& event = message.msg.x11.event;
+    eventRoot_ = RootPositionOf(event);
     if (event.type == DestroyNotify) {
         auto lose = [&](NativeWindow& window) {
             if (window.xid() != 0 && event.xdestroywindow.window == window.xid()) {
