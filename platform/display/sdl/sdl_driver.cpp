@@ -515,8 +515,9 @@ void SdlDriver::PresentTo(std::span<NativeWindow* const> windows, const Screen& 
             framebuffer_->Put(window->xid(), from.x, from.y, from.w, from.h, to.x, to.y);
         }
     }
-    if (framebuffer_)
-        framebuffer_->Flush();
+    // The requests are not flushed here: the wait that follows every presentation sends
+    // them with its first look for events. Xlib's flush reads what the server sent as
+    // well, and the wait would read again.
 }
 
 NativeWindow* SdlDriver::WindowOf(Uint32 sdlId, uint32_t* platformId) {

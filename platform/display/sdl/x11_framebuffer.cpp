@@ -154,10 +154,6 @@ void X11Framebuffer::Put(unsigned long window, int x, int y, int width, int heig
                  toX, toY, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }
 
-void X11Framebuffer::Flush() {
-    XFlush(parts_->attachment.display);
-}
-
 bool X11Framebuffer::MoveTo(void* display) {
     Display* x = static_cast<Display*>(display);
     // Attaching names the segment anew on that connection; the old name is let go of.

@@ -30,10 +30,9 @@ class X11Framebuffer {
     // Reads the root window's area at (x, y) into the whole image: the desktop, while the
     // window is not mapped yet. False when the server refuses.
     bool ReadRoot(int x, int y);
-    // Queues the image's rectangle at (x, y) for `window`, at (toX, toY) there; Flush sends
-    // what was queued.
+    // Queues the image's rectangle at (x, y) for `window`, at (toX, toY) there; the
+    // connection's next flush sends it.
     void Put(unsigned long window, int x, int y, int width, int height, int toX, int toY);
-    void Flush();
     // Makes its requests on `display` from now on (the same server's): attached there, let
     // go of on the connection it had. False, the image unchanged, where that one refuses.
     bool MoveTo(void* display);
