@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Processor time per tick of the running saver on the SDL driver, beside its two peers: a
-# minimal SDL program presenting the same dirty rectangle every tick (peer_sdl_dirty) and
-# a raw X shared-memory update of it (peer_xshm_dirty). All run on one Xvfb of WxH without
-# a window manager, one at a time, in turn for ROUNDS rounds, pinned to CORE.
+# Processor time per tick of the running saver on the SDL driver, beside its peers: a
+# minimal SDL program presenting the same dirty rectangle every tick (peer_sdl_dirty), a
+# raw X shared-memory update of it (peer_xshm_dirty), and the SDL peer's work as a program
+# on the platform (peer_w16_fill), which tells the platform's cost a tick from the saver's
+# animation step. All run on one Xvfb of WxH without a window manager, one at a time, in
+# turn for ROUNDS rounds, pinned to CORE.
 #
 #   bench/saver_tick_cpu.sh [BUILD] [ROUNDS] [SECONDS] [WxH] [CORE]
 #
@@ -52,16 +54,19 @@ grallix=(env W16_DRIVER=sdl WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
          taskset -c "$core" "$build/grallix" /s)
 sdl=(taskset -c "$core" "$build/bench/peer_sdl_dirty" "$tick_ms")
 xshm=(taskset -c "$core" "$build/bench/peer_xshm_dirty" "$tick_ms")
-names=(grallix sdl xshm)
+w16fill=(env W16_DRIVER=sdl WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+         taskset -c "$core" "$build/bench/peer_w16_fill")
+names=(grallix sdl xshm w16fill)
 
 for ((round = 0; round < rounds; round++)); do
     # A different program starts each round, so that none always follows the same one.
-    for ((k = 0; k < 3; k++)); do
-        name=${names[(round + k) % 3]}
+    for ((k = 0; k < 4; k++)); do
+        name=${names[(round + k) % 4]}
         case $name in
             grallix) result=$(measure "${grallix[@]}") ;;
             sdl) result=$(measure "${sdl[@]}") ;;
             xshm) result=$(measure "${xshm[@]}") ;;
+            w16fill) result=$(measure "${w16fill[@]}") ;;
         esac
         echo "$name $result" >> "$work/results"
     done
@@ -77,8 +82,8 @@ function median(list, n,   i, j, t, a) {
 { own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
 END {
     printf "%s, %d runs each, load average %s; microseconds of CPU per tick, median [range]\n", size, n["grallix"], load
-    split("grallix sdl xshm", order, " ")
-    for (k = 1; k <= 3; k++) {
+    split("grallix sdl xshm w16fill", order, " ")
+    for (k = 1; k <= 4; k++) {
         p = order[k]
         m[p] = median(own[p], n[p]); olo = lo; ohi = hi
         s = median(server[p], n[p])
@@ -86,4 +91,6 @@ END {
     }
     printf "grallix / sdl  = %.2f\n", m["grallix"] / m["sdl"]
     printf "grallix / xshm = %.2f\n", m["grallix"] / m["xshm"]
+    printf "w16fill / sdl  = %.2f   (the platform with the SDL peer'"'"'s work)\n", m["w16fill"] / m["sdl"]
+    printf "grallix - w16fill = %.1f us   (the animation step beyond a fill)\n", m["grallix"] - m["w16fill"]
 }' "$work/results"
