@@ -12,7 +12,8 @@
 # two seconds to start, then its processor time (every thread's, from
 # /proc/PID/task/*/schedstat) and the X server's over SECONDS are divided by the ticks in
 # that time (one per 55 ms). Prints each program's median with its range, in
-# microseconds per tick, and the ratios of the saver's median to the peers'.
+# microseconds per tick, the ratios of the saver's median to the SDL and X peers', that of
+# the platform's fill to the SDL peer, and what the saver spends beyond that fill.
 set -euo pipefail
 build=${1:-build/default}
 rounds=${2:-5}
