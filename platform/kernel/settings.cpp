@@ -152,6 +152,26 @@ std::string DefaultWindowsDir(const std::string& runtimeDir, std::string* warnin
     return made;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Xlib parses the locale's compose table each time a program opens its input method, a
+// third of SDL's start, unless it finds the table compiled in a cache: the system's, the
+// user's ~/.compose-cache where the user has made one, or the one XCOMPOSECACHE names.
+// Where there is none, a directory of the platform's under the user's cache directory
+// (Xlib caches only for a user with a HOME).
+std::string DefaultComposeCache() {
+    std::string home = EnvOr("HOME", "");
+    if (home.empty() || std::getenv("XCOMPOSECACHE") || IsDirectory(home + "/.compose-cache") ||
+        IsDirectory("/var/cache/libx11/compose")) {
+        return "";
+    }
+    std::string cache = EnvOr("XDG_CACHE_HOME", "");
+    return (cache.empty() ? home + "/.cache" : cache) + "/w16/compose";
+}
+
 }  // namespace
 
 Settings Settings::FromEnvironment(std::string* warnings) {
@@ -190,6 +210,7 @@ Settings Settings::FromEnvironment(std::string* warnings) {
     }
     s.trace = EnvOr("W16_TRACE", "");
     s.runtimeDir = DefaultRuntimeDir(warnings);
+    s.composeCache = DefaultComposeCache();
     s.windowsDir = EnvOr("WINDIR", "");
     if (s.windowsDir.empty())
         s.windowsDir = DefaultWindowsDir(s.runtimeDir, warnings);

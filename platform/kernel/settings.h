@@ -33,6 +33,7 @@ struct Settings {
     std::string trace;                  // W16_TRACE: file that receives the event trace
     std::string windowsDir;             // WINDIR, or the platform's own directory
     std::string runtimeDir;             // where per-user locks live; empty: nowhere safe
+    std::string composeCache;           // a cache for Xlib's compose table; empty: Xlib has one
     uint64_t heapLimit = 256ull << 20;  // W16_HEAP_LIMIT: global heap size, bytes
     uint64_t blockLimit = 64ull << 20;  // the largest single global block
     std::string xDisplay;               // DISPLAY: the X display, part of the lock's key

@@ -3,6 +3,7 @@
 #include "kernel/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -17,9 +19,10 @@ using w16::Settings;
 
 // The variables the settings read; a test starts with none of them set and leaves the
 // environment as it found it.
-const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",  "W16_SCREEN",     "W16_DRIVER",
-                                  "W16_INPUT", "W16_SNAPSHOT", "W16_DESKTOP",    "W16_CLOCK",
-                                  "W16_TRACE", "WINDIR",       "W16_HEAP_LIMIT", "W16_SCALE"};
+const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",    "W16_SCREEN",     "W16_DRIVER",
+                                  "W16_INPUT", "W16_SNAPSHOT",   "W16_DESKTOP",    "W16_CLOCK",
+                                  "W16_TRACE", "WINDIR",         "W16_HEAP_LIMIT", "W16_SCALE",
+                                  "HOME",      "XDG_CACHE_HOME", "XCOMPOSECACHE"};
 
 class Environment {
   public:
@@ -140,6 +143,47 @@ INSTANTIATE_TEST_SUITE_P(
         return w16test::CaseName(std::string(info.param.variable) + " " + info.param.value,
                                  info.index);
     });
+
+// Where Xlib is to cache the compose table: under the user's cache directory, unless Xlib
+// has a place already or cannot cache at all.
+struct ComposeCacheCase {
+    const char* name;
+    bool home;              // HOME set to a fresh directory
+    bool xdgCache;          // XDG_CACHE_HOME set to its xdg/
+    bool given;             // XCOMPOSECACHE set
+    bool userCache;         // its .compose-cache/ made, Xlib's own place for the user's
+    const char* underHome;  // the cache chosen, under HOME; null for none
+};
+
+class SettingsComposeCache : public testing::TestWithParam<ComposeCacheCase> {};
+
+TEST_P(SettingsComposeCache, IsTheUsersUnlessXlibHasOne) {
+    if (struct stat st{}; ::stat("/var/cache/libx11/compose", &st) == 0)
+        GTEST_SKIP() << "this system has a compose cache of its own";
+    const ComposeCacheCase& c = GetParam();
+    Environment environment;
+    w16test::TempDir home;
+    if (c.home)
+        setenv("HOME", home.path().c_str(), 1);
+    if (c.xdgCache)
+        setenv("XDG_CACHE_HOME", home.File("xdg").c_str(), 1);
+    if (c.given)
+        setenv("XCOMPOSECACHE", home.File("given").c_str(), 1);
+    if (c.userCache) {
+        ASSERT_EQ(::mkdir(home.File(".compose-cache").c_str(), 0700), 0);
+    }
+    std::string expected = c.underHome ? home.File(c.underHome) : "";
+    EXPECT_EQ(Settings::FromEnvironment().composeCache, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SettingsComposeCache,
+    testing::Values(ComposeCacheCase{"HomeOnly", true, false, false, false, ".cache/w16/compose"},
+                    ComposeCacheCase{"CacheHome", true, true, false, false, "xdg/w16/compose"},
+                    ComposeCacheCase{"Given", true, true, true, false, nullptr},
+                    ComposeCacheCase{"UsersOwn", true, false, false, true, nullptr},
+                    ComposeCacheCase{"NoHome", false, true, false, false, nullptr}),
+    [](const testing::TestParamInfo<ComposeCacheCase>& info) { return info.param.name; });
 
 // Each malformed value has a line of its own, and the others still take effect.
 TEST(SettingsFromEnvironmentTogether, EveryMalformedValueWarnsOnce) {

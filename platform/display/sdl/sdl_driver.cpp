@@ -16,6 +16,7 @@
 
 #include "display/keys.h"
 #include "display/screen.h"
+#include "display/sdl/compose_cache.h"
 #include "display/sdl/native_window.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/window_manager.h"
@@ -818,6 +819,11 @@ void SdlDriver::GrabInput(bool grab) {
 }  // namespace
 
 DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
+    // Xlib keeps no compose cache for root, nor for a program running with other ids.
+    if (!settings.xDisplay.empty() && geteuid() != 0 && getuid() == geteuid() &&
+        getgid() == getegid()) {
+        UseComposeCache(settings.composeCache);
+    }
     // Where SDL may run on X11, the desktop is read meanwhile.
     std::unique_ptr<X11DesktopRead> desktopRead;
     if (!settings.xDisplay.empty())
