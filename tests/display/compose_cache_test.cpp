@@ -39,10 +39,36 @@ mode_t ModeOf(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// What stands where the cache is to be.
+enum class Place { Missing, Private, OthersMayWrite, Link, File, NoneGiven };
+
+// Makes the place under the test's directory; the directory to name there.
+std::string Prepare(Place place, const w16test::TempDir& dir) {
+    std::string cache = dir.File("compose");
+    switch (place) {
+        case Place::Missing:
+            return dir.File("cache/w16/compose");
+        case Place::Private:
+        case Place::OthersMayWrite:
+            ::mkdir(cache.c_str(), 0700);
+            ::chmod(cache.c_str(), place == Place::Private ? 0700 : 0777);
+            return cache;
+        case Place::Link:
+            ::mkdir(dir.File("real").c_str(), 0700);
+            (void)!::symlink(dir.File("real").c_str(), cache.c_str());
+            return cache;
+        case Place::File:
+            std::ofstream(cache) << "x";
+            return cache;
+        case Place::NoneGiven:
+            break;
+    }
+    return "";
+}
+
 struct CacheCase {
     const char* name;
-    // Prepares the place under the test's directory; returns the directory to name.
-    std::string (*prepare)(const w16test::TempDir& dir);
+    Place place;
     bool named;
 };
 
@@ -51,45 +77,22 @@ class ComposeCache : public testing::TestWithParam<CacheCase> {};
 TEST_P(ComposeCache, IsNamedOnlyWhereItIsTheUsersAlone) {
     ComposeVariable variable;
     w16test::TempDir dir;
-    std::string cache = GetParam().prepare(dir);
+    std::string cache = Prepare(GetParam().place, dir);
     EXPECT_EQ(w16::display::UseComposeCache(cache), GetParam().named);
     const char* value = std::getenv("XCOMPOSECACHE");
     EXPECT_EQ(value ? std::string(value) : "", GetParam().named ? cache : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, ComposeCache,
-    testing::Values(
-        CacheCase{"Missing", [](const w16test::TempDir& d) { return d.File("cache/w16/compose"); },
-                  true},
-        CacheCase{"Present",
-                  [](const w16test::TempDir& d) {
-                      ::mkdir(d.File("compose").c_str(), 0700);
-                      return d.File("compose");
-                  },
-                  true},
-        CacheCase{"OthersMayWrite",
-                  [](const w16test::TempDir& d) {
-                      ::mkdir(d.File("compose").c_str(), 0700);
-                      ::chmod(d.File("compose").c_str(), 0777);
-                      return d.File("compose");
-                  },
-                  false},
-        CacheCase{"ALink",
-                  [](const w16test::TempDir& d) {
-                      ::mkdir(d.File("real").c_str(), 0700);
-                      (void)!::symlink(d.File("real").c_str(), d.File("compose").c_str());
-                      return d.File("compose");
-                  },
-                  false},
-        CacheCase{"AFile",
-                  [](const w16test::TempDir& d) {
-                      std::ofstream(d.File("compose")) << "x";
-                      return d.File("compose");
-                  },
-                  false},
-        CacheCase{"None", [](const w16test::TempDir&) { return std::string(); }, false}),
-    [](const testing::TestParamInfo<CacheCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Places, ComposeCache,
+                         testing::Values(CacheCase{"Missing", Place::Missing, true},
+                                         CacheCase{"Private", Place::Private, true},
+                                         CacheCase{"OthersMayWrite", Place::OthersMayWrite, false},
+                                         CacheCase{"ALink", Place::Link, false},
+                                         CacheCase{"AFile", Place::File, false},
+                                         CacheCase{"NoneGiven", Place::NoneGiven, false}),
+                         [](const testing::TestParamInfo<CacheCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(ComposeCacheDirectories, AreMadePrivate) {
     ComposeVariable variable;
