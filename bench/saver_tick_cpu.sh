@@ -3,7 +3,8 @@
 # minimal SDL program presenting the same dirty rectangle every tick (peer_sdl_dirty), a
 # raw X shared-memory update of it (peer_xshm_dirty), and the SDL peer's work as a program
 # on the platform (peer_w16_fill), which tells the platform's cost a tick from the saver's
-# animation step. All run on one Xvfb of WxH without a window manager, one at a time, in
+# animation step, and the saver hosted in the root window (`grallix -root`, as a host runs
+# it), whose own and X server's time together should match the standalone saver's. All run on one Xvfb of WxH without a window manager, one at a time, in
 # turn for ROUNDS rounds, pinned to CORE.
 #
 #   bench/saver_tick_cpu.sh [BUILD] [ROUNDS] [SECONDS] [WxH] [CORE]
@@ -58,19 +59,22 @@ grallix=(env W16_DRIVER=sdl W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$
          taskset -c "$core" "$build/grallix" /s)
 sdl=(taskset -c "$core" "$build/bench/peer_sdl_dirty" "$tick_ms")
 xshm=(taskset -c "$core" "$build/bench/peer_xshm_dirty" "$tick_ms")
+hosted=(env W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+        taskset -c "$core" "$build/grallix" -root)
 w16fill=(env W16_DRIVER=sdl W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
          taskset -c "$core" "$build/bench/peer_w16_fill")
-names=(grallix sdl xshm w16fill)
+names=(grallix sdl xshm w16fill hosted)
 
 for ((round = 0; round < rounds; round++)); do
     # A different program starts each round, so that none always follows the same one.
-    for ((k = 0; k < 4; k++)); do
-        name=${names[(round + k) % 4]}
+    for ((k = 0; k < ${#names[@]}; k++)); do
+        name=${names[(round + k) % ${#names[@]}]}
         case $name in
             grallix) result=$(measure "${grallix[@]}") ;;
             sdl) result=$(measure "${sdl[@]}") ;;
             xshm) result=$(measure "${xshm[@]}") ;;
             w16fill) result=$(measure "${w16fill[@]}") ;;
+            hosted) result=$(measure "${hosted[@]}") ;;
         esac
         echo "$name $result" >> "$work/results"
     done
@@ -86,15 +90,16 @@ function median(list, n,   i, j, t, a) {
 { ticks = $4 / tick_ns; own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
 END {
     printf "%s, %d runs each, load average %s; microseconds of CPU per tick, median [range]\n", size, n["grallix"], load
-    split("grallix sdl xshm w16fill", order, " ")
-    for (k = 1; k <= 4; k++) {
+    split("grallix sdl xshm w16fill hosted", order, " ")
+    for (k = 1; k <= 5; k++) {
         p = order[k]
         m[p] = median(own[p], n[p]); olo = lo; ohi = hi
-        s = median(server[p], n[p])
+        s = median(server[p], n[p]); total[p] = m[p] + s
         printf "%-8s own %7.1f [%.1f-%.1f]   X server %7.1f [%.1f-%.1f]\n", p, m[p], olo, ohi, s, lo, hi
     }
     printf "grallix / sdl  = %.2f\n", m["grallix"] / m["sdl"]
     printf "grallix / xshm = %.2f\n", m["grallix"] / m["xshm"]
     printf "w16fill / sdl  = %.2f   (the platform with the SDL peer'"'"'s work)\n", m["w16fill"] / m["sdl"]
     printf "grallix - w16fill = %.1f us   (the animation step beyond a fill)\n", m["grallix"] - m["w16fill"]
+    printf "hosted / grallix = %.2f   (own and X server together)\n", total["hosted"] / total["grallix"]
 }' "$work/results"
