@@ -109,19 +109,17 @@ int main(int argc, char** argv) {
             execvp(argv[2], argv + 2);
             _exit(127);
         }
-        if (!WaitForMap(display, 10000)) {
-            std::fprintf(stderr, "no window was mapped\n");
+        bool mapped = WaitForMap(display, 10000);
+        double map = NowMs() - begin;
+        if (!mapped || !WaitForFrame(display, 10000)) {
+            std::fprintf(stderr, "%s\n",
+                         mapped ? "the window showed no frame at the screen's centre"
+                                : "no window was mapped");
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             return 1;
         }
-        starts.push_back(NowMs() - begin);
-        if (!WaitForFrame(display, 10000)) {
-            std::fprintf(stderr, "the window showed no frame at the screen's centre\n");
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return 1;
-        }
+        starts.push_back(map);
         frames.push_back(NowMs() - begin);
         usleep(1000 * 1000);
         double end = NowMs();
