@@ -195,6 +195,23 @@ bool HostImage::Completes(const XEvent& event) {
     return true;
 }
 
+uint32_t* HostImage::ScreenPixels() {
+    if (!shared_ || !direct_ || image_->bytes_per_line != image_->width * 4)
+        return nullptr;
+    return reinterpret_cast<uint32_t*>(image_->data);
+}
+
+bool HostImage::ReadFrom(Drawable source) {
+    uint32_t* pixels = ScreenPixels();
+    XErrorTrap trap(display_);
+    if (!pixels || !XShmGetImage(display_, source, image_, 0, 0, AllPlanes) || trap.Failed())
+        return false;
+    // The screen's pixels carry nothing above their colour bits.
+    std::size_t count = static_cast<std::size_t>(image_->width) * image_->height;
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0xFFFFFF;
+    return true;
+}
+
 namespace {
 
 Bool IsCompletion(::Display*, XEvent* event, XPointer type) {

@@ -65,6 +65,11 @@ class HostImage {
     void Send();
     // Whether `event` is the server's word that it has read the image (then taken).
     bool Completes(const XEvent& event);
+    // The image's pixels as the screen's (0x00RRGGBB rows without gaps) in shared memory,
+    // which the screen can live in; null where the format or the memory is another.
+    uint32_t* ScreenPixels();
+    // Reads what the drawable shows into the image; false where the server gives nothing.
+    bool ReadFrom(Drawable source);
 
   private:
     struct Sending {

@@ -43,6 +43,9 @@ class X11HostDriver final : public Driver {
 
     Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    uint32_t* Framebuffer() override {
+        return screenImage_ ? screenImage_->ScreenPixels() : nullptr;
+    }
     void UseScreen(Screen& screen) override { screen_ = &screen; }
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
@@ -60,6 +63,7 @@ class X11HostDriver final : public Driver {
     void Resize(int width, int height);
     void Lose(const std::string& why);
     void ReadEvents();
+    HostImage& Target() { return image_ ? *image_ : *screenImage_; }
 
     std::unique_ptr<::Display, DisplayCloser> display_;
     HostWindow host_;
@@ -71,11 +75,14 @@ class X11HostDriver final : public Driver {
     int depth_ = 0;
     GC gc_ = nullptr;
     SIZE size_{0, 0};  // the screen's
-    std::unique_ptr<HostImage> image_;
-    PixelBox view_;                   // where in the window the screen shows
-    std::optional<AreaScale> scale_;  // none while the window is the screen's size
-    std::vector<uint32_t> scaled_;    // the scaled screen, the view's size
-    bool barsDue_ = false;            // the window beside the view still to be blacked
+    // The screen itself, where the window is the screen's size and of its pixel format: a
+    // shared image the server reads as it is, so a present copies nothing.
+    std::unique_ptr<HostImage> screenImage_;
+    std::unique_ptr<HostImage> image_;  // what the window shows, where it is not the screen
+    PixelBox view_;                     // where in the window the screen shows
+    std::optional<AreaScale> scale_;    // none while the window is the screen's size
+    std::vector<uint32_t> scaled_;      // the scaled screen, the view's size
+    bool barsDue_ = false;              // the window beside the view still to be blacked
     std::optional<Picture> desktop_;
     PixelBox exposed_;  // of the window, gathered until the last of a run of Expose events
     bool lost_ = false;
@@ -83,6 +90,7 @@ class X11HostDriver final : public Driver {
 
 X11HostDriver::~X11HostDriver() {
     image_.reset();
+    screenImage_.reset();
     if (gc_)
         XFreeGC(display_.get(), gc_);
     if (wake_ >= 0)
@@ -125,7 +133,9 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
                        std::to_string(height) + " for " + WindowName(host_)};
     }
     // What the window shows now is the scene a saver that does not clear starts from.
-    if (auto shown = ReadWindow(display, window_, width, height)) {
+    if (!preview && image_->ReadFrom(window_)) {
+        screenImage_ = std::move(image_);
+    } else if (auto shown = ReadWindow(display, window_, width, height)) {
         if (!preview) {
             desktop_ = std::move(shown);
         } else {
@@ -147,10 +157,13 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
 // centred, with black beside it: stretched, the animal would not look as it does.
 bool X11HostDriver::Fit(int width, int height) {
     image_.reset();
-    image_ = HostImage::Create(display_.get(), visual_, depth_, width, height);
-    if (!image_)
-        return false;
-    if (width == size_.cx && height == size_.cy) {
+    bool screenSize = width == size_.cx && height == size_.cy;
+    if (!screenImage_ || !screenSize) {
+        image_ = HostImage::Create(display_.get(), visual_, depth_, width, height);
+        if (!image_)
+            return false;
+    }
+    if (screenSize) {
         view_ = PixelBox{0, 0, width, height};
         scale_.reset();
         scaled_.clear();
@@ -173,7 +186,7 @@ bool X11HostDriver::Fit(int width, int height) {
 // Blacks the window beside the view.
 void X11HostDriver::PaintBars() {
     barsDue_ = false;
-    int width = image_->width(), height = image_->height();
+    int width = Target().width(), height = Target().height();
     PixelBox bars[] = {{0, 0, width, view_.top},
                        {0, view_.bottom, width, height},
                        {0, view_.top, view_.left, view_.bottom},
@@ -183,8 +196,8 @@ void X11HostDriver::PaintBars() {
         if (bar.empty())
             continue;
         for (int y = bar.top; y < bar.bottom; ++y)
-            image_->WriteRow(bar.left, y, black.data(), bar.right - bar.left);
-        image_->Put(window_, gc_, bar);
+            Target().WriteRow(bar.left, y, black.data(), bar.right - bar.left);
+        Target().Put(window_, gc_, bar);
     }
 }
 
@@ -200,17 +213,18 @@ void X11HostDriver::PresentBox(const Screen& screen, const PixelBox& changed) {
     }
     if (box.empty())
         return;
-    for (int y = box.top; y < box.bottom; ++y)
+    // The screen that lives in the image is there already.
+    for (int y = box.top; image_ && y < box.bottom; ++y)
         image_->WriteRow(view_.left + box.left, view_.top + y,
                          rows + static_cast<std::ptrdiff_t>(y) * stride + box.left,
                          box.right - box.left);
-    image_->Put(window_, gc_,
-                PixelBox{view_.left + box.left, view_.top + box.top, view_.left + box.right,
-                         view_.top + box.bottom});
+    Target().Put(window_, gc_,
+                 PixelBox{view_.left + box.left, view_.top + box.top, view_.left + box.right,
+                          view_.top + box.bottom});
 }
 
 void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
-    if (lost_ || !image_ || dirty.empty())
+    if (lost_ || !(image_ || screenImage_) || dirty.empty())
         return;
     if (barsDue_)
         PaintBars();
@@ -221,7 +235,7 @@ void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         if (!box.empty())
             PresentBox(screen, box);
     }
-    image_->Send();
+    Target().Send();
 }
 
 // Puts what the X server exposed of the window back: the screen's part of it, and the
@@ -248,7 +262,7 @@ void X11HostDriver::Repaint(const PixelBox& exposed) {
 void X11HostDriver::Resize(int width, int height) {
     width = std::min(width, 32767);
     height = std::min(height, 32767);
-    if (width == image_->width() && height == image_->height())
+    if (width == Target().width() && height == Target().height())
         return;
     if (!Fit(width, height)) {
         Lose("cannot follow " + WindowName(host_) + " to " + std::to_string(width) + " x " +
@@ -270,7 +284,7 @@ void X11HostDriver::ReadEvents() {
     while (!lost_ && XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
-        if (image_->Completes(event) || event.xany.window != window_)
+        if (Target().Completes(event) || event.xany.window != window_)
             continue;
         switch (event.type) {
             case Expose: {
