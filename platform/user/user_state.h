@@ -1,10 +1,10 @@
 // USER's state: windows, classes, the message queue, timers, hooks, input, cursor and icons.
 //
-// One User lives in the System; the API functions reach it with TheUser(). Each file of
-// USER works on its own part (window.cpp on the windows, timer.cpp on the timers, ...);
-// nothing outside USER touches any of it. At construction User registers the system
-// classes and makes the desktop window; at destruction it frees whatever the task left,
-// without sending a message.
+// One User lives in the System; while it lives it is current, and the API functions reach
+// it with TheUser(). Each file of USER works on its own part (window.cpp on the windows,
+// timer.cpp on the timers, ...); nothing outside USER touches any of it. At construction
+// User registers the system classes and makes the desktop window; at destruction it frees
+// whatever the task left, without sending a message.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/current.h"
 #include "kernel/handle_table.h"
 #include "kernel/settings.h"
-#include "system.h"
 #include "user/activation.h"
 #include "user/caret.h"
 #include "user/class.h"
@@ -76,6 +76,7 @@ class User {
   private:
     static std::span<const WindowFreedHandler> WindowFreedHandlers();
 
+    Current<User> current_{this, "USER"};
     unsigned tickMs_;
     bool debug_;
     std::string windowsDir_;
@@ -100,7 +101,7 @@ class User {
 };
 
 inline User& TheUser() {
-    return System::Current().user();
+    return Current<User>::Get();
 }
 
 }  // namespace w16::user
