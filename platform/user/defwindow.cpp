@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/activation.h"
+#include "user/class.h"
+#include "user/cursor.h"
 #include "user/move.h"
 #include "user/nonclient.h"
+#include "user/paint.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

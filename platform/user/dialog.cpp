@@ -1,5 +1,6 @@
 // Dialog boxes: the dialog class, making a dialog from its layout, the modal run,
 // DefDlgProc, EndDialog, DialogBox and the dialog units' API.
+#include "user/class.h"
 #include "user/dialog.h"
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include "gdi/gdi.h"
 #include "kernel/services.h"
 #include "kernel/resource.h"
+#include "user/message.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -1,4 +1,5 @@
 // WinHelp: the platform's help engine, its help files and its window.
+#include "user/class.h"
 #include "user/help.h"
 
 #include <algorithm>

@@ -1,7 +1,15 @@
 // Input: the driver's raw events into queued messages.
+#include "user/input.h"
+
 #include <cstdlib>
 
 #include "display/driver.h"
+#include "user/activation.h"
+#include "user/class.h"
+#include "user/cursor.h"
+#include "user/hook.h"
+#include "user/message.h"
+#include "user/window.h"
 #include "user/window_events.h"
 #include "user/user_state.h"
 #include "windows.h"

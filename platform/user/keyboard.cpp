@@ -2,6 +2,8 @@
 // says a key typed on the user's layout, else the US layout's.
 #include "display/driver.h"
 #include "display/keys.h"
+#include "user/input.h"
+#include "user/message.h"
 #include "user/user_state.h"
 #include "windows.h"
 

@@ -12,8 +12,11 @@
 #include "gdi/gdi.h"
 #include "kernel/handle_table.h"
 #include "kernel/services.h"
+#include "user/class.h"
 #include "user/dialog.h"
+#include "user/message.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -77,11 +77,6 @@ void OffsetTree(Window& w, int dx, int dy);
 // The deepest visible window under a screen point; disabled children are passed over.
 Window* WindowAt(POINT screen);
 
-// What a part of USER that keeps something for each window (timers, device contexts, the
-// caret, queued input, activation and focus) does when a window is freed, after its
-// WM_NCDESTROY: it drops that, without a message. User lists the handlers.
-using WindowFreedHandler = void (*)(HWND hwnd);
-
 // Placing (windowpos.cpp).
 
 // The client rectangle WM_NCCALCSIZE gives for a window rectangle (screen coordinates).
