@@ -19,6 +19,7 @@ namespace w16::user {
 namespace {
 
 constexpr LPARAM kAltDown = 1 << 29;
+constexpr LPARAM kRepeat = 1 << 30;  // the key was down before
 
 HWND TopLevelHwnd(Window& w) {
     return TopLevelOf(&w)->hwnd;
@@ -143,9 +144,9 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_SYSKEYDOWN:
-            if (!(lParam & kAltDown))
-                return 0;
-            if (wParam == VK_F4)
+            if (!(lParam & kRepeat))
+                ArmMenuKeyTap(static_cast<WORD>(wParam));
+            if (wParam == VK_F4 && (lParam & kAltDown))
                 PostMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_SYSKEYUP:

@@ -51,23 +51,19 @@ Window* KeyTarget(WORD vk, bool& sys) {
     return w && !(w->style & WS_DISABLED) ? w : nullptr;
 }
 
-// A press of Alt or F10 starts a tap of the menu key, and the press of any other key ends
-// it (a repeat of the menu key itself does not).
-void NoteMenuKey(WORD vk, bool wasDown) {
+// The press of any key but a repeat of the menu key ends its tap, and so does a button's;
+// DefWindowProc starts one when a press of Alt or F10 reaches it (ArmMenuKeyTap).
+void NoteKeyPress(WORD vk, bool wasDown) {
     WORD& menuKey = TheUser().input().menuKey;
-    if (vk == VK_MENU || vk == VK_F10) {
-        if (!wasDown)
-            menuKey = vk;
-    } else {
+    if (!(wasDown && vk == menuKey))
         menuKey = 0;
-    }
 }
 
 void DeliverKey(WORD vk, bool down, std::optional<std::string> typed) {
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
     if (down)
-        NoteMenuKey(vk, wasDown);
+        NoteKeyPress(vk, wasDown);
     // As on the 16-bit system, the task-switching keys never reach the focus: their press
     // is sent to the active window as its system command, which a dialog may refuse.
     if (WPARAM command = down ? SystemKeyCommand(vk) : 0) {

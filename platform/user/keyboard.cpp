@@ -117,6 +117,11 @@ bool IsKeyDown(WORD vk) {
     return Down(vk);
 }
 
+void ArmMenuKeyTap(WORD vk) {
+    if (vk == VK_MENU || vk == VK_F10)
+        TheUser().input().menuKey = vk;
+}
+
 bool TakeMenuKeyTap(WORD vk) {
     WORD& menuKey = TheUser().input().menuKey;
     bool tapped = vk != 0 && menuKey == vk && !Down(vk);

@@ -110,4 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "type no; key Enter; wait 100; key Alt; key Enter", kStillRunning, 1, 0}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
+// The Alt whose press ends the saver opens the prompt; its release there is no tap, so the
+// password typed next goes into the field.
+TEST(KeyboardMenuScenarioTest, TheAltThatEndsTheSaverSelectsNoMenuInThePrompt) {
+    TempDir windir;
+    Scenario scenario;
+    scenario.controlIni = ProtectedIni("Walk9");
+    scenario.input = "wait 300; key Alt; wait 100; type Walk9; key Enter; wait 300";
+    Outcome outcome = RunScenario(scenario, windir);
+    EXPECT_EQ(outcome.exitCode, kSaverClosed) << outcome.trace;
+    EXPECT_EQ(CountLines(outcome.trace, "window created #32768"), 0) << outcome.trace;
+}
+
 }  // namespace
