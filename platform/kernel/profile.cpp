@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/debug.h"
+#include "kernel/file_name.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_state.h"
 #include "kernel/settings.h"
@@ -199,9 +200,10 @@ Profiles::Profiles(const Settings& settings, Debug& debug, Trace& trace)
     : settings_(settings), debug_(debug), trace_(trace) {}
 
 std::string Profiles::Resolve(std::string_view file) const {
-    if (file.find('/') != std::string_view::npos)
-        return std::string(file);
-    return settings_.windowsDir + "/" + std::string(file);
+    std::string path = file.find('/') != std::string_view::npos
+                           ? std::string(file)
+                           : settings_.windowsDir + "/" + std::string(file);
+    return MatchFileName(path, [this](std::string_view line) { trace_.Line(line); });
 }
 
 int Profiles::GetString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, int size,

@@ -96,7 +96,7 @@ class Profiles {
     BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
     // Where a file of that name lives: a name without a directory is in the Windows
-    // directory.
+    // directory, and the name matches an entry there in any letter case (file_name.h).
     std::string Resolve(std::string_view file) const;
 
   private:
