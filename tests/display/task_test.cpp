@@ -252,11 +252,15 @@ TEST_F(Task, ASecondCopyGetsTheFirstOnesInstance) {
 
 TEST_F(Task, AUsedUpScriptEndsTheRunWith124) {
     settings.input = "key a; wait 100";
-    EXPECT_EQ(RunTask(settings, kModule, WaitingWinMain, {"/s"}), 124);
+    int signal = -1;
+    EXPECT_EQ(RunTask(settings, kModule, WaitingWinMain, {"/s"}, "", &signal), 124);
+    EXPECT_EQ(signal, -1) << "no signal ended it";
 }
 
+int terminatingSignal = SIGTERM;
+
 int TerminatedWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    kill(getpid(), SIGTERM);
+    kill(getpid(), terminatingSignal);
     auto* driver = w16::System::Current().display().driver();
     // The signal reaches the driver from a thread of its own.
     for (int i = 0; i < 5000 && !driver->terminateRequested(); ++i) {
@@ -268,9 +272,24 @@ int TerminatedWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     WaitUntilEnded();
 }
 
-TEST_F(Task, SigtermEndsTheRunWith143) {
-    settings.input = "wait 100000000";
-    EXPECT_EQ(RunTask(settings, kModule, TerminatedWinMain, {"/s"}), 143);
+// Each ends the run with the status a shell gives for it and names itself, so that the
+// process can die by it; the snapshot at exit is written first.
+TEST_F(Task, ATerminatingSignalEndsTheRunWith128PlusItsNumber) {
+    struct Case {
+        int signal;
+        int status;
+    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        terminatingSignal = c.signal;
+        settings.input = "wait 100000000";
+        settings.snapshot = dir.File("ended.png");
+        unlink(settings.snapshot.c_str());
+        int signal = 0;
+        EXPECT_EQ(RunTask(settings, kModule, TerminatedWinMain, {"/s"}, "", &signal), c.status);
+        EXPECT_EQ(signal, c.signal);
+        EXPECT_TRUE(w16::display::ReadPng(settings.snapshot));
+    }
 }
 
 int DrawingWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
