@@ -1,7 +1,8 @@
 // The installed Grallix: `cmake --install` into a temporary prefix puts every file where
 // the desktop and XScreenSaver look for it, each file is well formed for its reader, the
-// program runs from XScreenSaver's entry, `cpack -G DEB` packs the same files, and a
-// packager configures the program without the test and benchmark libraries.
+// program runs from XScreenSaver's entry, `cpack -G DEB` packs the same files into a package
+// that lintian passes, and a packager configures the program without the test and
+// benchmark libraries.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -58,12 +59,14 @@ std::vector<InstalledFile> InstalledFiles() {
     return {
         {bin / "grallix", "the program"},
         {libexec / "xscreensaver/grallix", "XScreenSaver's entry"},
-        {man / "man6/grallix.6", "the manual page"},
+        {man / "man6/grallix.6.gz", "the manual page"},
         {data / "applications/grallix.desktop", "the configure dialog's menu entry"},
         {data / "icons/hicolor/32x32/apps/grallix.png", "the icon"},
         {data / "icons/hicolor/64x64/apps/grallix.png", "the icon, doubled"},
         {data / "grallix/control.hlp", "the help file"},
         {data / "xscreensaver/config/grallix.xml", "XScreenSaver's description"},
+        {data / "doc/grallix/copyright", "the copyright"},
+        {data / "doc/grallix/changelog.gz", "the changelog"},
     };
 }
 
@@ -96,8 +99,9 @@ TEST_F(InstallTest, PutsEveryFileWhereItsReaderLooks) {
 
 TEST_F(InstallTest, ManualPageRendersWithoutWarnings) {
     ASSERT_TRUE(Have("man")) << "man is missing: install man-db and groff-base";
-    Result man = RunShell(work_, "MANWIDTH=80 man --warnings=w -l " +
-                                     Installed(GRALLIX_INSTALL_MANDIR "/man6/grallix.6").string());
+    Result man =
+        RunShell(work_, "MANWIDTH=80 man --warnings=w -l " +
+                            Installed(GRALLIX_INSTALL_MANDIR "/man6/grallix.6.gz").string());
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     for (const char* heading :
@@ -165,16 +169,37 @@ TEST(PackageTest, DebianPackageHoldsTheInstalledFiles) {
     EXPECT_NE(fields.out.find("Maintainer: "), std::string::npos) << fields.out;
 }
 
-// With the tests off and the benchmarks off by default, neither GoogleTest nor Google
-// Benchmark is looked for: finding either would fail this configure.
-TEST(PackagerTest, ConfiguresWithoutTheTestAndBenchmarkLibraries) {
+// A packager's build, as the README gives it: with the tests off and the benchmarks off by
+// default, neither GoogleTest nor Google Benchmark is looked for (finding either would fail
+// this configure). Its package passes Debian's own checks with no error and no warning,
+// and with the hardening they look for (told at the level of information) all there.
+TEST(PackagerTest, BuildsAPackageThatLintianPassesWithoutTheTestLibraries) {
     TempDir work;
+    const std::string build = work.File("build");
     Result configure = RunShell(
         work,
-        std::string(GRALLIX_CMAKE) + " -S " + GRALLIX_SOURCE_DIR + " -B " + work.File("build") +
+        std::string(GRALLIX_CMAKE) + " -S " + GRALLIX_SOURCE_DIR + " -B " + build +
             " -G '" GRALLIX_CMAKE_GENERATOR "' -DBUILD_TESTING=OFF" +
-            " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON");
-    EXPECT_EQ(configure.status, 0) << configure.out << configure.err;
+            " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON" +
+            " -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr");
+    ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
+    if (!Have("lintian"))
+        GTEST_SKIP() << "lintian is missing: scripts/deps --test installs it";
+    Result made = RunShell(work, std::string(GRALLIX_CMAKE) + " --build " + build + " -j 2");
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    Result pack = RunShell(work, "cd " + build + " && " GRALLIX_CPACK " -G DEB");
+    ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+    const std::string deb = build + "/grallix_" GRALLIX_VERSION "_amd64.deb";
+    Result lint = RunShell(work, "lintian --display-info --tag-display-limit 0 " + deb);
+    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    std::istringstream lines(lint.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+        EXPECT_EQ(line.find("hardening-no-"), std::string::npos) << line;
+    }
+    Result fields = RunShell(work, "dpkg-deb -f " + deb + " Description Maintainer");
+    EXPECT_NE(fields.out.find("Description: screen saver"), std::string::npos) << fields.out;
+    EXPECT_EQ(fields.out.find(".invalid"), std::string::npos) << fields.out;
 }
 
 }  // namespace
