@@ -217,6 +217,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     }
     Settings settings = environment;
     settings.host = options.host;
+    settings.profileOverrides = SaverOverrides(options, image.description ? image.description : "");
     // Blocks of a screen's size (the screen, the desktop's copy, a saved scene) are mapped
     // on their own and given back when freed: the allocator would otherwise keep them in
     // the heap once the first such block is freed, and the process would keep their pages.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -18,6 +19,15 @@ struct HostWindow {
     unsigned long id = 0;  // the X window; 0 with root
     bool root = false;
     std::string given;  // as the host wrote it, for messages: "0x600d5f", "-root"
+};
+
+// A value of an initialization file that the system hands a program for one run, as
+// though the file held it: the file is neither read nor written for it.
+struct ProfileOverride {
+    std::string file;  // as a program names it: "control.ini"
+    std::string section;
+    std::string key;
+    std::string value;
 };
 
 struct Settings {
@@ -39,6 +49,7 @@ struct Settings {
     std::string xDisplay;               // DISPLAY: the X display, part of the lock's key
     std::string hostWindowVariable;     // XSCREENSAVER_WINDOW: a host's window, as given
     std::optional<HostWindow> host;     // set by task start-up: the host's window, if any
+    std::vector<ProfileOverride> profileOverrides;  // set by task start-up from host options
 
     // Reads the settings from the process environment. Malformed values keep their
     // defaults; `warnings` receives one line for each.

@@ -118,6 +118,10 @@ TEST(StartOptions, TakeTheHostOptionsOffAndLeaveTheRestJoined) {
         {{"-window-id", "5"}, "0x1234", "/s", 5},
         {{"/c"}, "0x1234", "/c", kNone},
         {{"/c"}, "not a number", "/c", kNone},
+        // A host's panel sets the saver up; alone, that is a saver run too.
+        {{"-clear"}, "", "/s", kNone},
+        {{"--no-clear", "-root"}, "", "/s", kRoot},
+        {{"S", "-no-clear"}, "", "S", kNone},
         // Options only as a whole argument, and as written.
         {{"--window-id=5"}, "", "--window-id=5", kNone},
         {{"-ROOT"}, "", "-ROOT", kNone},
@@ -157,6 +161,9 @@ TEST(StartOptions, RefuseWhatNamesNoWindowNamingTheValue) {
         // A hosted run gets no input of its own, so no dialog could ever be closed there.
         {{"-root", "/c"}, "", "-root runs the saver only, not '/c'"},
         {{"--window-id", "5", "/s", "x"}, "", "--window-id runs the saver only, not '/s x'"},
+        // The configure dialog shows and saves the settings themselves.
+        {{"-clear", "/c"}, "", "-clear sets up the saver only, not '/c'"},
+        {{"x", "--no-clear"}, "", "--no-clear sets up the saver only, not 'x'"},
     };
     for (const Case& c : cases) {
         auto options = ReadStartOptions(c.arguments, c.variable);
@@ -165,6 +172,24 @@ TEST(StartOptions, RefuseWhatNamesNoWindowNamingTheValue) {
         EXPECT_NE(options.error.find(c.said), std::string::npos) << shown << ": " << options.error;
         EXPECT_EQ(options.error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// A clear option becomes the value of Clear in the saver's own section, for a saver's
+// module only.
+TEST(StartOptions, AClearOptionIsHandedToTheSaverAsItsClearKey) {
+    auto on = w16::SaverOverrides(ReadStartOptions({"-clear"}, ""), "SCRNSAVE : Grallix");
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].file, "control.ini");
+    EXPECT_EQ(on[0].section, "Screen Saver.Grallix");
+    EXPECT_EQ(on[0].key, "Clear");
+    EXPECT_EQ(on[0].value, "1");
+    auto off = w16::SaverOverrides(ReadStartOptions({"-clear", "-no-clear"}, ""), "SCRNSAVE : X");
+    ASSERT_EQ(off.size(), 1u) << "the last one wins";
+    EXPECT_EQ(off[0].section, "Screen Saver.X");
+    EXPECT_EQ(off[0].value, "0");
+    EXPECT_TRUE(w16::SaverOverrides(ReadStartOptions({"/s"}, ""), "SCRNSAVE : X").empty());
+    EXPECT_TRUE(w16::SaverOverrides(ReadStartOptions({"-clear"}, ""), "Clock").empty())
+        << "not a screen saver";
 }
 
 TEST(StartOptions, HelpAndVersionWinWhereverTheyStand) {
