@@ -129,17 +129,24 @@ std::vector<ProfileOverride> SaverOverrides(const StartOptions& options,
 }
 
 std::string Usage(const std::string& program) {
-    return "Usage: " + program +
-           " [/s | /c] [-window-id ID | -root]\n"
-           "  /s             run the screen saver (s and -s too)\n"
-           "  /c             show the configure dialog (also with no switch)\n"
-           "  -window-id ID  run the saver in the X window ID (decimal or 0x-hex), as\n"
-           "                 screen-saver hosts do; XSCREENSAVER_WINDOW=ID does the same\n"
-           "  -root          run the saver in the root window\n"
-           "  --help         print this and exit\n"
-           "  --version      print the version and exit\n"
+    return "Usage: " + program + " [/s | /c] [-window-id ID | -root] [-clear | -no-clear]\n" +
+           "       " + program +
+           " --help | --version\n"
+           "  /s                  run the screen saver (s and -s too, in any case)\n"
+           "  /c                  show the configure dialog (also with no switch)\n"
+           "  -window-id ID, --window-id ID\n"
+           "                      run the saver in the X window ID (decimal or 0x-hex), as\n"
+           "                      screen-saver hosts do; XSCREENSAVER_WINDOW=ID does the same\n"
+           "  -root, --root       run the saver in the root window\n"
+           "  -clear, --clear     run the saver on a black screen, whatever control.ini says\n"
+           "  -no-clear, --no-clear\n"
+           "                      run the saver over the desktop, whatever control.ini says\n"
+           "  --help              print this and exit\n"
+           "  --version           print the version and exit\n"
            "Exit status: 0 after the saver, 1 after the configure dialog, 2 when it cannot\n"
-           "start, 143 when ended by SIGTERM.\n";
+           "start, 124 when a headless run used up its input script; ended by signal N, it\n"
+           "dies by it (a shell reports 128 + N: 143 for SIGTERM).\n"
+           "The settings, the environment and the files: see grallix(6).\n";
 }
 
 }  // namespace w16

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,65 @@ TEST_F(InstallTest, DesktopEntryAndSaverDescriptionAreValid) {
     Result description = RunShell(work_, "xmllint --noout " + xml.string());
     EXPECT_EQ(description.status, 0) << description.err;
     EXPECT_NE(ReadAll(xml).find("<screensaver name=\"grallix\""), std::string::npos);
+}
+
+// The options of a usage or a manual page's tags: each word that starts with "-" or "/"
+// followed by a letter, "\-" of the page read as "-", up to what is not part of a name.
+std::set<std::string> OptionsIn(const std::string& text) {
+    std::string plain = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    plain = std::regex_replace(plain, std::regex(R"(\\f[BIRP])"), " ");
+    std::set<std::string> options;
+    std::regex option(R"((^|[\s"])((--?|/)[a-z][a-z-]*))");
+    for (std::sregex_iterator at(plain.begin(), plain.end(), option), end; at != end; ++at)
+        options.insert((*at)[2]);
+    return options;
+}
+
+// --help and the manual page name the same options, and the options of XScreenSaver's
+// panel are among them; --help names every exit status the page lists, and the page.
+TEST(UsageTest, HelpAndTheManualPageNameTheSameOptionsAndStatuses) {
+    TempDir work;
+    Result help = RunShell(work, std::string(GRALLIX_BINARY_DIR) + "/grallix --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    std::set<std::string> helped;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        // An option's line starts with it, and its text stands after a gap.
+        if (line.starts_with("  -") || line.starts_with("  /"))
+            helped.merge(OptionsIn(line.substr(0, line.find("   ", 2))));
+    }
+    // The manual page's tags (the line after .TP) in its modes and options.
+    const std::string page = ReadAll(std::string(GRALLIX_BINARY_DIR) + "/docs/grallix.6");
+    std::set<std::string> documented;
+    std::istringstream pageLines(page);
+    std::string section;
+    bool tag = false;
+    for (std::string line; std::getline(pageLines, line);) {
+        if (line.starts_with(".SH "))
+            section = line.substr(4);
+        if (tag && (section == "MODES" || section == "OPTIONS"))
+            documented.merge(OptionsIn(line));
+        tag = line == ".TP";
+    }
+    EXPECT_EQ(helped, documented) << help.out;
+    EXPECT_TRUE(helped.contains("--window-id") && helped.contains("-no-clear")) << help.out;
+    EXPECT_NE(help.out.find("grallix(6)"), std::string::npos) << help.out;
+
+    std::string statuses = page.substr(page.find(".SH EXIT STATUS"));
+    statuses = statuses.substr(0, statuses.find(".SH ", 1));
+    std::regex status(R"(\n\.B ([0-9]+)\n)");
+    int count = 0;
+    for (std::sregex_iterator at(statuses.begin(), statuses.end(), status), end; at != end;
+         ++at, ++count)
+        EXPECT_TRUE(std::regex_search(help.out, std::regex("\\b" + (*at)[1].str() + "\\b")))
+            << "exit status " << (*at)[1] << "\n"
+            << help.out;
+    EXPECT_GE(count, 5);
+
+    std::string panel = ReadAll(std::string(GRALLIX_SOURCE_DIR) + "/docs/grallix.xml");
+    std::regex argument(R"re(arg(-set)?="([^"]+)")re");
+    for (std::sregex_iterator at(panel.begin(), panel.end(), argument), end; at != end; ++at)
+        EXPECT_TRUE(helped.contains((*at)[2])) << (*at)[2] << " of XScreenSaver's panel";
 }
 
 // XScreenSaver starts the saver through its entry; a key ends the headless run with 0.
