@@ -34,7 +34,8 @@ struct Settings {
     bool debug = false;                 // W16_DEBUG=1: the debug kernel
     unsigned tickMs = 55;               // W16_TICK_MS: period of the system timer
     SIZE screen{640, 480};              // W16_SCREEN=WxH: the headless screen
-    int scale = 0;                      // W16_SCALE: 1 to 4 monitor pixels a side; 0: the monitor's
+    int scale = 0;                      // W16_SCALE: 1 to 4 monitor pixels a side; 0: the desktop's
+    std::string gdkScale;               // GDK_SCALE: the desktop's scale, as given
     std::string driver;                 // W16_DRIVER: "sdl", "headless" or "" (pick)
     std::string input;                  // W16_INPUT: headless input script (@FILE reads it)
     std::string snapshot;               // W16_SNAPSHOT: PNG of the screen at exit
