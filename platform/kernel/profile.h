@@ -100,6 +100,10 @@ class Profiles {
     std::string Resolve(std::string_view file) const;
 
   private:
+    // The value the system hands this run for the key (Settings::profileOverrides), which
+    // reads in place of the file's.
+    std::optional<std::string> Overridden(LPCSTR section, LPCSTR key, LPCSTR file) const;
+
     const Settings& settings_;
     Debug& debug_;
     Trace& trace_;
