@@ -1,5 +1,5 @@
 // Copying the X11 root window, and surviving what the window system does from outside.
-#include "display/sdl/x11.h"
+#include "display/x11/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

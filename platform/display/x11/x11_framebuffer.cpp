@@ -1,5 +1,5 @@
 // The X11 shared-memory framebuffer of the SDL driver.
-#include "display/sdl/x11_framebuffer.h"
+#include "display/x11/x11_framebuffer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
