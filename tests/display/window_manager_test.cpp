@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/x11/x11.h"
+#include "display/x11/x11_errors.h"
 #include "support/xvfb.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "display/x11/x11.h"
 #include "display/x11/x11_covers.h"
 #include "display/x11/x11_desktop_read.h"
+#include "display/x11/x11_errors.h"
 #include "display/x11/x11_lock.h"
 #include "display/x11/x11_framebuffer.h"
 #include "display/x11/x11_wait.h"

@@ -5,11 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "display/keys.h"
+#include "display/x11/x11_errors.h"
 
 namespace w16::display {
 namespace {
@@ -32,19 +32,6 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
     }
     unsigned long value = (pixel >> shift) & mask;
     return static_cast<uint32_t>(value * 255 / mask);
-}
-
-int OnXError(Display* display, XErrorEvent* event) {
-    static bool reported = false;
-    if (event->error_code == BadWindow || event->error_code == BadDrawable)
-        return 0;
-    if (!reported) {
-        char text[128];
-        XGetErrorText(display, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "w16: X error ignored: %s (request %d)\n", text, event->request_code);
-        reported = true;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -85,10 +72,6 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height) {
         }
     }
     return picture;
-}
-
-void IgnoreX11Errors() {
-    XSetErrorHandler(OnXError);
 }
 
 void SetX11WindowClass(void* display, unsigned long window, const char* name) {

@@ -4,20 +4,14 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "display/x11/x11_errors.h"
+
 namespace w16::display {
 namespace {
-
-std::atomic<int> lastError{0};
-
-int RecordXError(::Display*, XErrorEvent* event) {
-    lastError = event->error_code;
-    return 0;
-}
 
 int ShiftOf(unsigned long mask) {
     int shift = 0;
@@ -52,20 +46,6 @@ bool ClientIsLittleEndian() {
 }
 
 }  // namespace
-
-XErrorTrap::XErrorTrap(::Display* display) : display_(display) {
-    XSync(display_, False);
-    lastError = 0;
-}
-
-bool XErrorTrap::Failed() {
-    XSync(display_, False);
-    return lastError.exchange(0) != 0;
-}
-
-void CatchX11Errors() {
-    XSetErrorHandler(RecordXError);
-}
 
 unsigned long PixelFormat::Pack(uint32_t rgb) const {
     return PackChannel(rgb >> 16 & 0xFF, red) | PackChannel(rgb >> 8 & 0xFF, green) |
@@ -113,7 +93,7 @@ bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned
     if (memory && memory != reinterpret_cast<void*>(-1)) {
         segment_.shmaddr = image->data = static_cast<char*>(memory);
         segment_.readOnly = False;
-        XErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         attached = XShmAttach(display_, &segment_) && !trap.Failed();
         if (!attached)
             shmdt(memory);
@@ -146,7 +126,7 @@ HostImage::~HostImage() {
     if (!image_)
         return;
     if (shared_) {
-        XErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         XShmDetach(display_, &segment_);
         trap.Failed();
         shmdt(segment_.shmaddr);
@@ -203,7 +183,7 @@ uint32_t* HostImage::ScreenPixels() {
 
 bool HostImage::ReadFrom(Drawable source) {
     uint32_t* pixels = ScreenPixels();
-    XErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     if (!pixels || !XShmGetImage(display_, source, image_, 0, 0, AllPlanes) || trap.Failed())
         return false;
     // The screen's pixels carry nothing above their colour bits.
@@ -238,7 +218,7 @@ void HostImage::Settle() {
 }
 
 std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height) {
-    XErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (trap.Failed() || !image) {

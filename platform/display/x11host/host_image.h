@@ -17,21 +17,6 @@
 
 namespace w16::display {
 
-// Runs X requests with X protocol errors caught rather than ending the process: Xlib's
-// own handler exits on any. Errors about the host's window are expected once it is gone.
-class XErrorTrap {
-  public:
-    explicit XErrorTrap(::Display* display);
-    // Whether an error came since the trap was made or last asked (waits for the server).
-    bool Failed();
-
-  private:
-    ::Display* display_;
-};
-
-// Installs the handler that XErrorTrap reads, for the whole process.
-void CatchX11Errors();
-
 // A TrueColor or DirectColor visual's pixel layout.
 struct PixelFormat {
     unsigned long red = 0, green = 0, blue = 0;  // the channel masks
