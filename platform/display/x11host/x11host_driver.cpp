@@ -136,7 +136,7 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
     // What the window shows now is the scene a saver that does not clear starts from.
     if (!preview && image_->ReadFrom(window_)) {
         screenImage_ = std::move(image_);
-    } else if (auto shown = ReadWindow(display, window_, width, height)) {
+    } else if (auto shown = ReadX11Pixels(display, window_, 0, 0, width, height)) {
         if (!preview) {
             desktop_ = std::move(shown);
         } else {
