@@ -84,9 +84,12 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             UINT command = wParam & 0xFFF0;
             if (!SystemCommandAllowed(hwnd, command))
                 return 0;
-            if (command == SC_MOUSEMENU || (command == SC_KEYMENU && lParam == ' ')) {
-                if (GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU)
-                    TrackSystemMenu(hwnd);
+            if (command == SC_MOUSEMENU) {
+                TrackSystemMenu(hwnd);
+                return 0;
+            }
+            if (command == SC_KEYMENU && (lParam == 0 || lParam == ' ')) {
+                TrackKeyboardMenu(hwnd, lParam == ' ');
                 return 0;
             }
             return DefWindowProc(hwnd, message, wParam, lParam);

@@ -36,11 +36,12 @@ struct Window {
     std::vector<BYTE> extra;
     std::vector<HWND> children;  // z-order, top first
 
-    RectList update;          // invalid part of the client area, client coordinates
-    bool erase = false;       // WM_ERASEBKGND due with the next BeginPaint
-    bool frame = false;       // WM_NCPAINT due
-    bool ncActive = false;    // the frame is drawn active (DefWindowProc's WM_NCACTIVATE)
-    bool destroying = false;  // DestroyWindow is under way
+    RectList update;                 // invalid part of the client area, client coordinates
+    bool erase = false;              // WM_ERASEBKGND due with the next BeginPaint
+    bool frame = false;              // WM_NCPAINT due
+    bool ncActive = false;           // the frame is drawn active (DefWindowProc's WM_NCACTIVATE)
+    bool systemBoxSelected = false;  // the system-menu box is drawn inverted (menu.cpp)
+    bool destroying = false;         // DestroyWindow is under way
 };
 
 // The tree (window_tree.cpp), which sends no message.
