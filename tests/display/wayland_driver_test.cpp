@@ -1,0 +1,221 @@
+// The Wayland driver in this process against the tests' own compositor: the screen's size
+// at each scale, crisp pixels on a scale-2 output, typed text in Windows-1252, the windows
+// as toplevels with their owners as parents, and the compositor's move from a caption press.
+#include <linux/input-event-codes.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "display/driver.h"
+#include "display/screen.h"
+#include "display/wayland/wayland_driver.h"
+#include "kernel/clock.h"
+#include "kernel/settings.h"
+#include "support/golden.h"
+#include "support/test_system.h"
+#include "support/wayland_compositor.h"
+#include "vkeys.h"
+
+namespace {
+
+using w16::display::Driver;
+using w16::display::InputEvent;
+using w16::display::InputKind;
+using w16::display::TopLevelWindow;
+using w16test::WaylandCompositor;
+
+class WaylandDriverTest : public testing::Test {
+  protected:
+    // The compositor, and the driver opened on it; the screen it gave, or the failure.
+    w16::display::Result<SIZE> Start(WaylandCompositor::Options options, int scale = 0) {
+        compositor_ = std::make_unique<WaylandCompositor>(std::move(options));
+        setenv("WAYLAND_DISPLAY", compositor_->socket().c_str(), 1);
+        w16::Settings settings = w16test::TestSettings("/tmp");
+        settings.driver = "wayland";
+        settings.scale = scale;
+        auto made = w16::display::CreateWaylandDriver(settings, clock_);
+        EXPECT_TRUE(made.ok()) << made.error();
+        if (!made.ok())
+            return w16::display::Failure{made.error()};
+        driver_ = std::move(made.value());
+        auto opened = driver_->Open({.title = "Grallix"});
+        if (opened.ok()) {
+            screen_ = std::make_unique<w16::display::Screen>(opened.value().cx, opened.value().cy,
+                                                             0x000000u);
+            driver_->UseScreen(*screen_);
+        }
+        return opened;
+    }
+
+    void TearDown() override {
+        driver_.reset();
+        screen_.reset();
+        compositor_.reset();
+        unsetenv("WAYLAND_DISPLAY");
+    }
+
+    // Lets the driver take the compositor's events until `done` holds (5 s at most); the
+    // input it returned meanwhile is kept in `inputs_`.
+    bool Pump(const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done())
+                return true;
+            if (auto event = driver_->Wait(clock_.Millis() + 20))
+                inputs_.push_back(*event);
+        }
+        return done();
+    }
+
+    void Present() { driver_->Present(*screen_, screen_->TakeDirty()); }
+
+    std::optional<WaylandCompositor::SurfaceState> Shown(WaylandCompositor::Role role,
+                                                         int output = 0) {
+        for (auto& s : compositor_->Surfaces()) {
+            if (s.alive && s.role == role &&
+                (role != WaylandCompositor::Role::Lock || s.output == output) &&
+                !s.picture.pixels.empty())
+                return s;
+        }
+        return std::nullopt;
+    }
+
+    w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
+    std::unique_ptr<WaylandCompositor> compositor_;
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<w16::display::Screen> screen_;
+    std::vector<InputEvent> inputs_;
+};
+
+TEST_F(WaylandDriverTest, TheScreenIsThePrimaryOutputsLogicalSizeOverTheScale) {
+    struct Case {
+        WaylandCompositor::OutputSpec output;
+        int scale;  // W16_SCALE; 0: none given
+        SIZE screen;
+        const char* refusal;  // where the screen is refused, what the failure says
+    };
+    const Case kCases[] = {
+        {{1280, 960, 1}, 0, {1280, 960}, nullptr},
+        {{1280, 960, 1}, 2, {640, 480}, nullptr},
+        {{2560, 1920, 2}, 0, {1280, 960}, nullptr},
+        {{1280, 960, 2}, 0, {640, 480}, nullptr},
+        // Logical 512 x 384 is too small: the output's device pixels serve.
+        {{1024, 768, 2}, 0, {1024, 768}, nullptr},
+        {{1024, 768, 2}, 1, {}, "smaller than the 640 x 480"},
+        {{1280, 960, 1}, 3, {}, "smaller than the 640 x 480"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.output.width << "x" << c.output.height << " scale "
+                                        << c.output.scale << ", W16_SCALE " << c.scale);
+        auto opened = Start({.outputs = {c.output}}, c.scale);
+        if (c.refusal) {
+            ASSERT_FALSE(opened.ok());
+            EXPECT_NE(opened.error().find(c.refusal), std::string::npos) << opened.error();
+        } else {
+            ASSERT_TRUE(opened.ok()) << opened.error();
+            EXPECT_EQ(opened.value().cx, c.screen.cx);
+            EXPECT_EQ(opened.value().cy, c.screen.cy);
+        }
+        TearDown();
+    }
+}
+
+// A saver's window on a scale-2 output: the lock surface's buffer has the device pixels,
+// each screen pixel a 2 x 2 block of one colour.
+TEST_F(WaylandDriverTest, AScaleTwoOutputShowsEachPixelAsABlock) {
+    ASSERT_TRUE(Start({.outputs = {{1280, 960, 2}}}).ok());
+    for (int y = 0; y < screen_->height(); ++y) {
+        for (int x = 0; x < screen_->width(); ++x)
+            screen_->Row(y)[x] =
+                ((x / 8 + y / 8) % 2) ? 0xFF0000u : static_cast<uint32_t>(x * 7 + y);
+    }
+    screen_->MarkDirty(RECT{0, 0, 640, 480});
+    driver_->PlaceWindow(TopLevelWindow{
+        .id = 7, .rect = {0, 0, 640, 480}, .title = "Grallix", .popup = true, .topmost = true});
+    Present();
+    ASSERT_TRUE(Pump([&] { return Shown(WaylandCompositor::Role::Lock).has_value(); }));
+    auto lock = *Shown(WaylandCompositor::Role::Lock);
+    ASSERT_EQ(lock.picture.width, 1280);
+    ASSERT_EQ(lock.picture.height, 960);
+    EXPECT_EQ(lock.bufferScale, 2);
+    w16test::WritePicture(lock.picture, w16test::PicturePath("wayland_scale2"));
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            ASSERT_EQ(lock.picture.pixels[y * 1280 + x], screen_->Row(y / 2)[x / 2])
+                << "at " << x << "," << y;
+        }
+    }
+}
+
+// Keys typed on a French layout: the characters arrive in Windows-1252 (é is 0xE9, € 0x80),
+// Enter types nothing printable.
+TEST_F(WaylandDriverTest, TypedTextArrivesInWindows1252) {
+    ASSERT_TRUE(Start({.layout = "fr"}).ok());
+    driver_->PlaceWindow(TopLevelWindow{.id = 3, .rect = {10, 10, 310, 210}, .title = "Grallix"});
+    Present();
+    ASSERT_TRUE(Pump([&] { return Shown(WaylandCompositor::Role::Toplevel).has_value(); }));
+    compositor_->Focus();
+    compositor_->Press(KEY_2);  // é
+    compositor_->Key(KEY_RIGHTALT, true);
+    compositor_->Press(KEY_E);  // AltGr+E: €
+    compositor_->Key(KEY_RIGHTALT, false);
+    compositor_->Press(KEY_ENTER);
+    std::vector<std::string> typed;
+    ASSERT_TRUE(Pump([&] {
+        typed.clear();
+        for (const InputEvent& e : inputs_) {
+            if (e.kind == InputKind::KeyDown && e.virtualKey != VK_MENU)
+                typed.push_back(e.text.value_or("?"));
+        }
+        return typed.size() == 3;
+    }));
+    EXPECT_EQ(typed[0], "\xE9");
+    EXPECT_EQ(typed[1], "\x80");
+    EXPECT_EQ(typed[2], "");
+}
+
+// The configure dialog and the dialog it opens: toplevels titled in UTF-8, "grallix" their
+// app id, the owned one the child of its owner's, no server-side decoration, each its own
+// size; a press on the caption hands the move to the compositor and the release to USER.
+TEST_F(WaylandDriverTest, WindowsAreToplevelsWithTheirOwnersAsParents) {
+    ASSERT_TRUE(Start({}).ok());
+    driver_->PlaceWindow(
+        TopLevelWindow{.id = 1, .rect = {100, 100, 500, 400}, .title = "Grallix Setup"});
+    driver_->PlaceWindow(TopLevelWindow{
+        .id = 2, .rect = {150, 150, 350, 250}, .title = "Caf\xE9", .owner = 1, .popup = true});
+    Present();
+    ASSERT_TRUE(Pump([&] {
+        int shown = 0;
+        for (auto& s : compositor_->Surfaces()) shown += !s.picture.pixels.empty();
+        return shown == 2;
+    }));
+    auto surfaces = compositor_->Surfaces();
+    ASSERT_EQ(surfaces.size(), 2u);
+    const auto& setup = surfaces[0];
+    const auto& owned = surfaces[1];
+    EXPECT_EQ(setup.title, "Grallix Setup");
+    EXPECT_EQ(owned.title, "Caf\xC3\xA9");
+    EXPECT_EQ(setup.appId, "grallix");
+    EXPECT_EQ(owned.parent, setup.id);
+    EXPECT_EQ(setup.parent, 0);
+    EXPECT_TRUE(setup.clientSideDecoration);
+    EXPECT_EQ(setup.picture.width, 400);
+    EXPECT_EQ(owned.picture.height, 100);
+
+    compositor_->Point(setup.id, 20, 5);
+    compositor_->Button(BTN_LEFT, true);
+    ASSERT_TRUE(
+        Pump([&] { return !inputs_.empty() && inputs_.back().kind == InputKind::ButtonDown; }));
+    EXPECT_EQ(inputs_.back().position.x, 120);
+    EXPECT_EQ(inputs_.back().position.y, 105);
+    inputs_.clear();
+    EXPECT_TRUE(driver_->MoveByWindowSystem(1));
+    ASSERT_TRUE(Pump([&] { return compositor_->Surface(setup.id)->moves == 1; }));
+    ASSERT_TRUE(Pump([&] { return !inputs_.empty(); }));
+    EXPECT_EQ(inputs_[0].kind, InputKind::ButtonUp);
+}
+
+}  // namespace
