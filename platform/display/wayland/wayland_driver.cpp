@@ -605,7 +605,7 @@ Surface* WaylandDriver::SurfaceOf(wl_surface* surface, uint32_t* window) {
 void WaylandDriver::PointerAt(Seat& seat, wl_surface* surface, wl_fixed_t x, wl_fixed_t y,
                               bool moved) {
     seat.pointerOn = surface;
-    if (!moved && seat.pointer)
+    if (!moved && seat.pointer && !cursorShown_)
         wl_pointer_set_cursor(seat.pointer, seat.enterSerial, nullptr, 0, 0);
     uint32_t window = 0;
     Surface* shown = SurfaceOf(surface, &window);
@@ -658,9 +658,16 @@ bool WaylandDriver::MoveByWindowSystem(uint32_t id) {
     return false;
 }
 
-// Only a hidden cursor can be set without a cursor theme: a shown one is the compositor's.
+// Only a hidden cursor can be set without a cursor theme: a shown one is the compositor's,
+// as it was when the pointer arrived.
 void WaylandDriver::ShowCursor(bool visible) {
     cursorShown_ = visible;
+    if (visible)
+        return;
+    for (auto& seat : seats_) {
+        if (seat->pointer && seat->pointerOn)
+            wl_pointer_set_cursor(seat->pointer, seat->enterSerial, nullptr, 0, 0);
+    }
 }
 
 void WaylandDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
