@@ -57,6 +57,7 @@ struct WaylandCompositor::State {
     wl_display* display = nullptr;
     wl_event_loop* loop = nullptr;
     int wakeFd = -1;
+    wl_event_source* wake = nullptr;
     std::thread thread;
     bool quit = false;
     std::mutex mutex;
@@ -547,7 +548,7 @@ WaylandCompositor::WaylandCompositor(Options options) : state_(std::make_unique<
     wl_display_add_client_created_listener(s.display, &s.clientCreated);
 
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    wl_event_loop_add_fd(
+    s.wake = wl_event_loop_add_fd(
         s.loop, s.wakeFd, WL_EVENT_READABLE,
         [](int fd, uint32_t, void* data) {
             uint64_t count;
@@ -577,6 +578,8 @@ WaylandCompositor::~WaylandCompositor() {
         Run([](State& state) { state.quit = true; });
         s.thread.join();
     }
+    if (s.wake)
+        wl_event_source_remove(s.wake);
     if (s.display) {
         wl_display_destroy_clients(s.display);
         wl_display_destroy(s.display);
