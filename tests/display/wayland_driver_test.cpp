@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
 #include "display/driver.h"
+#include "display/keys.h"
 #include "display/screen.h"
 #include "display/wayland/wayland_driver.h"
 #include "kernel/clock.h"
@@ -175,6 +177,44 @@ TEST_F(WaylandDriverTest, TypedTextArrivesInWindows1252) {
     EXPECT_EQ(typed[0], "\xE9");
     EXPECT_EQ(typed[1], "\x80");
     EXPECT_EQ(typed[2], "");
+}
+
+// A key is the key of what the keymap puts on it, as on X11 (a virtual keyboard's keymap puts
+// anything on any code); one whose keysym is no key of the US layout goes by where it stands.
+TEST_F(WaylandDriverTest, KeysAreWhatTheKeymapPutsOnThem) {
+    struct Case {
+        const char* layout;
+        uint32_t evdevKey;
+        WORD virtualKey;
+    };
+    const Case kCases[] = {
+        {"us", KEY_Q, 'Q'}, {"us", KEY_ESC, VK_ESCAPE}, {"fr", KEY_Q, 'A'},
+        {"fr", KEY_A, 'Q'}, {"fr", KEY_SEMICOLON, 'M'}, {"fr", KEY_M, w16::display::kVkOemComma},
+        {"fr", KEY_2, '2'},  // é: no key of the US layout
+        {"de", KEY_Y, 'Z'}, {"de", KEY_F5, VK_F5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.evdevKey));
+        driver_.reset();
+        inputs_.clear();
+        ASSERT_TRUE(Start({.layout = c.layout}).ok());
+        driver_->PlaceWindow(
+            TopLevelWindow{.id = 3, .rect = {10, 10, 310, 210}, .title = "Grallix"});
+        Present();
+        ASSERT_TRUE(Pump([&] { return Shown(WaylandCompositor::Role::Toplevel).has_value(); }));
+        compositor_->Focus();
+        compositor_->Press(c.evdevKey);
+        ASSERT_TRUE(Pump([&] {
+            return std::count_if(inputs_.begin(), inputs_.end(), [](const InputEvent& e) {
+                       return e.kind == InputKind::KeyDown || e.kind == InputKind::KeyUp;
+                   }) == 2;
+        }));
+        for (const InputEvent& e : inputs_) {
+            if (e.kind == InputKind::KeyDown || e.kind == InputKind::KeyUp) {
+                EXPECT_EQ(e.virtualKey, c.virtualKey);
+            }
+        }
+    }
 }
 
 // The configure dialog and the dialog it opens: toplevels titled in UTF-8, "grallix" their

@@ -1,7 +1,9 @@
-// Evdev key codes as virtual-key codes: one table of the keys there are.
+// Keys as virtual-key codes: the keysyms of the keys that are no characters, the characters
+// of the US layout, and one table of the evdev key codes there are.
 #include "display/wayland/evdev_keys.h"
 
 #include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <array>
 
@@ -121,7 +123,68 @@ constexpr std::array kKeys{
     KeyPair{KEY_HELP, VK_HELP},
 };
 
+struct KeysymPair {
+    xkb_keysym_t keysym;
+    WORD virtualKey;
+};
+
+constexpr std::array kNamedKeysyms{
+    KeysymPair{XKB_KEY_Return, VK_RETURN},
+    KeysymPair{XKB_KEY_KP_Enter, VK_RETURN},
+    KeysymPair{XKB_KEY_Escape, VK_ESCAPE},
+    KeysymPair{XKB_KEY_BackSpace, VK_BACK},
+    KeysymPair{XKB_KEY_Tab, VK_TAB},
+    KeysymPair{XKB_KEY_ISO_Left_Tab, VK_TAB},
+    KeysymPair{XKB_KEY_space, VK_SPACE},
+    KeysymPair{XKB_KEY_Shift_L, VK_SHIFT},
+    KeysymPair{XKB_KEY_Shift_R, VK_SHIFT},
+    KeysymPair{XKB_KEY_Control_L, VK_CONTROL},
+    KeysymPair{XKB_KEY_Control_R, VK_CONTROL},
+    KeysymPair{XKB_KEY_Alt_L, VK_MENU},
+    KeysymPair{XKB_KEY_Alt_R, VK_MENU},
+    KeysymPair{XKB_KEY_Pause, VK_PAUSE},
+    KeysymPair{XKB_KEY_Caps_Lock, VK_CAPITAL},
+    KeysymPair{XKB_KEY_Prior, VK_PRIOR},
+    KeysymPair{XKB_KEY_Next, VK_NEXT},
+    KeysymPair{XKB_KEY_End, VK_END},
+    KeysymPair{XKB_KEY_Home, VK_HOME},
+    KeysymPair{XKB_KEY_Left, VK_LEFT},
+    KeysymPair{XKB_KEY_Up, VK_UP},
+    KeysymPair{XKB_KEY_Right, VK_RIGHT},
+    KeysymPair{XKB_KEY_Down, VK_DOWN},
+    KeysymPair{XKB_KEY_Print, VK_SNAPSHOT},
+    KeysymPair{XKB_KEY_Insert, VK_INSERT},
+    KeysymPair{XKB_KEY_Delete, VK_DELETE},
+    KeysymPair{XKB_KEY_Help, VK_HELP},
+    KeysymPair{XKB_KEY_KP_Multiply, VK_MULTIPLY},
+    KeysymPair{XKB_KEY_KP_Add, VK_ADD},
+    KeysymPair{XKB_KEY_KP_Subtract, VK_SUBTRACT},
+    KeysymPair{XKB_KEY_KP_Decimal, VK_DECIMAL},
+    KeysymPair{XKB_KEY_KP_Divide, VK_DIVIDE},
+    KeysymPair{XKB_KEY_Num_Lock, VK_NUMLOCK},
+    KeysymPair{XKB_KEY_Scroll_Lock, VK_SCROLL},
+};
+
 }  // namespace
+
+std::optional<WORD> VirtualKeyOfKeysym(uint32_t keysym) {
+    if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F12)
+        return static_cast<WORD>(VK_F1 + (keysym - XKB_KEY_F1));
+    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9)
+        return static_cast<WORD>(VK_NUMPAD0 + (keysym - XKB_KEY_KP_0));
+    for (const KeysymPair& pair : kNamedKeysyms) {
+        if (pair.keysym == keysym)
+            return pair.virtualKey;
+    }
+    // A key that types a character of the US layout unshifted is that key; a letter is its
+    // letter's key whatever its case.
+    uint32_t c = xkb_keysym_to_utf32(xkb_keysym_to_lower(keysym));
+    if (c > 0x20 && c < 0x7F) {
+        if (auto typed = KeyOfCharacter(static_cast<char>(c)); typed && !typed->shift)
+            return typed->virtualKey;
+    }
+    return std::nullopt;
+}
 
 WORD VirtualKeyOfEvdevKey(uint32_t key) {
     for (const KeyPair& pair : kKeys) {

@@ -118,8 +118,26 @@ std::optional<std::string> Keyboard::TextOf(uint32_t key) {
     return TypedOfUtf8(utf8).value_or(std::string(1, kUntypable));
 }
 
+// The key by what the keymap puts on it at its first level, unshifted, as on X11: a
+// keymap may put any keysym on any key code (a virtual keyboard's does: wtype's gives the
+// first codes to the keysyms it types). A key whose keysym is none of the US layout's keys
+// goes by where it stands.
+WORD Keyboard::VirtualKeyOf(uint32_t key) const {
+    xkb_keycode_t code = key + kXkbOffset;
+    const xkb_keysym_t* syms = nullptr;
+    if (state_) {
+        xkb_layout_index_t layout = xkb_state_key_get_layout(state_, code);
+        if (layout != XKB_LAYOUT_INVALID &&
+            xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) == 1) {
+            if (auto virtualKey = VirtualKeyOfKeysym(syms[0]))
+                return *virtualKey;
+        }
+    }
+    return VirtualKeyOfEvdevKey(key);
+}
+
 std::optional<InputEvent> Keyboard::Key(uint32_t key, bool down, uint64_t now) {
-    WORD virtualKey = VirtualKeyOfEvdevKey(key);
+    WORD virtualKey = VirtualKeyOf(key);
     if (!down) {
         if (repeating_ && repeating_->key == key)
             repeating_.reset();

@@ -42,6 +42,7 @@ class Keyboard {
     std::optional<InputEvent> Repeat(uint64_t now);
 
   private:
+    WORD VirtualKeyOf(uint32_t key) const;
     std::optional<std::string> TextOf(uint32_t key);
 
     xkb_context* context_;
