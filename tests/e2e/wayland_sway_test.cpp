@@ -732,7 +732,9 @@ TEST_F(SwaySession, SwayidleStartsTheSaver) {
         10s));
     if (shot)
         WriteShot(*shot, "sway_swayidle_saver");
-    // The daemon goes first, or it would start the saver again a second after the key.
+    // The daemon goes first, or it would start the saver again a second after the key. It
+    // waits for the saver it started and takes no SIGTERM meanwhile.
+    kill(idle, SIGKILL);
     Stop(idle);
     ASSERT_EQ(OurPrograms().size(), 1u);
     Type({"a"});
