@@ -125,30 +125,55 @@ TEST_F(WaylandDriverTest, TheScreenIsThePrimaryOutputsLogicalSizeOverTheScale) {
     }
 }
 
-// A saver's window on a scale-2 output: the lock surface's buffer has the device pixels,
-// each screen pixel a 2 x 2 block of one colour.
-TEST_F(WaylandDriverTest, AScaleTwoOutputShowsEachPixelAsABlock) {
-    ASSERT_TRUE(Start({.outputs = {{1280, 960, 2}}}).ok());
-    for (int y = 0; y < screen_->height(); ++y) {
-        for (int x = 0; x < screen_->width(); ++x)
-            screen_->Row(y)[x] =
-                ((x / 8 + y / 8) % 2) ? 0xFF0000u : static_cast<uint32_t>(x * 7 + y);
-    }
-    screen_->MarkDirty(RECT{0, 0, 640, 480});
-    driver_->PlaceWindow(TopLevelWindow{
-        .id = 7, .rect = {0, 0, 640, 480}, .title = "Grallix", .popup = true, .topmost = true});
-    Present();
-    ASSERT_TRUE(Pump([&] { return Shown(WaylandCompositor::Role::Lock).has_value(); }));
-    auto lock = *Shown(WaylandCompositor::Role::Lock);
-    ASSERT_EQ(lock.picture.width, 1280);
-    ASSERT_EQ(lock.picture.height, 960);
-    EXPECT_EQ(lock.bufferScale, 2);
-    w16test::WritePicture(lock.picture, w16test::PicturePath("wayland_scale2"));
-    for (int y = 0; y < 960; ++y) {
-        for (int x = 0; x < 1280; ++x) {
-            ASSERT_EQ(lock.picture.pixels[y * 1280 + x], screen_->Row(y / 2)[x / 2])
-                << "at " << x << "," << y;
+// A saver's window on a scaled output: the lock surface's buffer has the device pixels,
+// each screen pixel a block of one colour. At a fractional scale (1.5, which the output
+// announces as 2) the buffer is shown through a viewport at the logical size.
+TEST_F(WaylandDriverTest, AScaledOutputShowsEachPixelAsABlock) {
+    struct Case {
+        WaylandCompositor::OutputSpec output;
+        int bufferScale;
+        int viewportWidth, viewportHeight;  // 0: no viewport
+        const char* picture;
+    };
+    const Case kCases[] = {
+        {{1280, 960, 2}, 2, 0, 0, "wayland_scale2"},
+        {{1920, 1440, 2, 180}, 1, 1280, 960, "wayland_scale1_5"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.picture);
+        ASSERT_TRUE(Start({.outputs = {c.output}}).ok());
+        const int width = screen_->width(), height = screen_->height();
+        ASSERT_EQ(width * c.output.scale, c.output.width);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                screen_->Row(y)[x] =
+                    ((x / 8 + y / 8) % 2) ? 0xFF0000u : static_cast<uint32_t>(x * 7 + y);
         }
+        screen_->MarkDirty(RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)});
+        driver_->PlaceWindow(TopLevelWindow{
+            .id = 7,
+            .rect = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)},
+            .title = "Grallix",
+            .popup = true,
+            .topmost = true});
+        Present();
+        ASSERT_TRUE(Pump([&] { return Shown(WaylandCompositor::Role::Lock).has_value(); }));
+        auto lock = *Shown(WaylandCompositor::Role::Lock);
+        ASSERT_EQ(lock.picture.width, c.output.width);
+        ASSERT_EQ(lock.picture.height, c.output.height);
+        EXPECT_EQ(lock.bufferScale, c.bufferScale);
+        EXPECT_EQ(lock.viewportWidth, c.viewportWidth);
+        EXPECT_EQ(lock.viewportHeight, c.viewportHeight);
+        w16test::WritePicture(lock.picture, w16test::PicturePath(c.picture));
+        const int block = c.output.scale;
+        for (int y = 0; y < lock.picture.height; ++y) {
+            for (int x = 0; x < lock.picture.width; ++x) {
+                ASSERT_EQ(lock.picture.pixels[y * lock.picture.width + x],
+                          screen_->Row(y / block)[x / block])
+                    << "at " << x << "," << y;
+            }
+        }
+        TearDown();
     }
 }
 

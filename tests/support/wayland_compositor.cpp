@@ -14,9 +14,12 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "ext-session-lock-v1-server-protocol.h"
+#include "fractional-scale-v1-server-protocol.h"
 #include "support/test_system.h"
+#include "viewporter-server-protocol.h"
 #include "xdg-decoration-unstable-v1-server-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
@@ -41,6 +44,7 @@ struct WaylandCompositor::State {
         int pendingScale = 1;
         wl_resource* xdgSurface = nullptr;
         wl_resource* toplevel = nullptr;
+        wl_resource* fractional = nullptr;  // its wp_fractional_scale_v1
         bool configured = false;
         std::vector<wl_resource*> frames;
     };
@@ -131,6 +135,19 @@ struct WaylandCompositor::State {
         wl_output_send_scale(resource, spec.scale);
         wl_output_send_done(resource);
     }
+    // An output's size in logical pixels: its device pixels over its fractional scale where
+    // it has one, else over its integer scale.
+    static std::pair<int, int> Logical(const OutputSpec& o) {
+        if (o.fractional > 0)
+            return {o.width * 120 / o.fractional, o.height * 120 / o.fractional};
+        return {o.width / o.scale, o.height / o.scale};
+    }
+    // Tells the surface the fractional scale of the output it shows on, where it asked.
+    void SendPreferredScale(SurfaceRec& rec, int output) {
+        int fractional = outputs[output]->spec.fractional;
+        if (rec.fractional && fractional > 0)
+            wp_fractional_scale_v1_send_preferred_scale(rec.fractional, fractional);
+    }
     void Commit(SurfaceRec& rec);
     void AddOutput(const OutputSpec& spec);
 };
@@ -174,10 +191,9 @@ void WaylandCompositor::State::Commit(SurfaceRec& rec) {
         wl_array states;
         wl_array_init(&states);
         int width = 0, height = 0;
+        SendPreferredScale(rec, std::max(rec.shown.output, 0));
         if (rec.shown.fullscreen && rec.shown.output >= 0) {
-            const OutputSpec& o = outputs[rec.shown.output]->spec;
-            width = o.width / o.scale;
-            height = o.height / o.scale;
+            std::tie(width, height) = Logical(outputs[rec.shown.output]->spec);
             *static_cast<uint32_t*>(wl_array_add(&states, sizeof(uint32_t))) =
                 XDG_TOPLEVEL_STATE_FULLSCREEN;
         }
@@ -409,9 +425,9 @@ const struct ext_session_lock_v1_interface kLock {
             wl_resource* lockSurface =
                 wl_resource_create(client, &ext_session_lock_surface_v1_interface, 1, id);
             wl_resource_set_implementation(lockSurface, &kLockSurface, rec, nullptr);
-            const WaylandCompositor::OutputSpec& o = state.outputs[rec->shown.output]->spec;
-            ext_session_lock_surface_v1_send_configure(lockSurface, state.Serial(),
-                                                       o.width / o.scale, o.height / o.scale);
+            auto [width, height] = State::Logical(state.outputs[rec->shown.output]->spec);
+            state.SendPreferredScale(*rec, rec->shown.output);
+            ext_session_lock_surface_v1_send_configure(lockSurface, state.Serial(), width, height);
         },
     .unlock_and_destroy = [](wl_client*, wl_resource* lock) {
         State& state = *static_cast<State*>(wl_resource_get_user_data(lock));
@@ -447,6 +463,38 @@ const struct ext_session_lock_manager_v1_interface kLockManager {
             state.heldLocks.push_back(lock);
         else
             AnswerLock(state, lock);
+    },
+};
+
+const struct wp_viewport_interface kViewport {
+    .destroy = DestroyResource,
+    .set_source = [](wl_client*, wl_resource*, wl_fixed_t, wl_fixed_t, wl_fixed_t, wl_fixed_t) {},
+    .set_destination = [](wl_client*, wl_resource* viewport, int32_t width, int32_t height) {
+        auto* rec = static_cast<SurfaceRec*>(wl_resource_get_user_data(viewport));
+        rec->shown.viewportWidth = std::max(width, 0);
+        rec->shown.viewportHeight = std::max(height, 0);
+    },
+};
+
+const struct wp_viewporter_interface kViewporter {
+    .destroy = DestroyResource,
+    .get_viewport = [](wl_client* client, wl_resource*, uint32_t id, wl_resource* surface) {
+        wl_resource* viewport = wl_resource_create(client, &wp_viewport_interface, 1, id);
+        wl_resource_set_implementation(viewport, &kViewport, wl_resource_get_user_data(surface),
+                                       nullptr);
+    },
+};
+
+const struct wp_fractional_scale_v1_interface kFractionalScale { .destroy = DestroyResource, };
+
+const struct wp_fractional_scale_manager_v1_interface kFractionalScaleManager {
+    .destroy = DestroyResource,
+    .get_fractional_scale = [](wl_client* client, wl_resource*, uint32_t id, wl_resource* surface) {
+        auto* rec = static_cast<SurfaceRec*>(wl_resource_get_user_data(surface));
+        rec->fractional = wl_resource_create(client, &wp_fractional_scale_v1_interface, 1, id);
+        wl_resource_set_implementation(rec->fractional, &kFractionalScale, rec, [](wl_resource* r) {
+            static_cast<SurfaceRec*>(wl_resource_get_user_data(r))->fractional = nullptr;
+        });
     },
 };
 
@@ -518,6 +566,15 @@ WaylandCompositor::WaylandCompositor(Options options) : state_(std::make_unique<
                          wl_resource_set_implementation(seat, &kSeat, d, nullptr);
                          wl_seat_send_capabilities(
                              seat, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER);
+                     });
+    wl_global_create(s.display, &wp_viewporter_interface, 1, &s,
+                     [](wl_client* c, void* d, uint32_t v, uint32_t id) {
+                         BindGlobal(c, d, v, id, wp_viewporter_interface, kViewporter);
+                     });
+    wl_global_create(s.display, &wp_fractional_scale_manager_v1_interface, 1, &s,
+                     [](wl_client* c, void* d, uint32_t v, uint32_t id) {
+                         BindGlobal(c, d, v, id, wp_fractional_scale_manager_v1_interface,
+                                    kFractionalScaleManager);
                      });
     if (s.options.offerLock) {
         wl_global_create(s.display, &ext_session_lock_manager_v1_interface, 1, &s,

@@ -1,7 +1,8 @@
 // A small Wayland compositor of the tests' own, on libwayland-server, running in a thread
 // with its own socket in a private runtime directory: wl_compositor, wl_shm, wl_outputs
-// with scales, a wl_seat whose keyboard (an xkb keymap sent as a file) and pointer a test
-// types and moves on, xdg_wm_base, xdg-decoration and ext_session_lock_manager_v1 (which
+// with scales (and fractional ones, through wp_fractional_scale_v1 and wp_viewporter), a
+// wl_seat whose keyboard (an xkb keymap sent as a file) and pointer a test types and moves
+// on, xdg_wm_base, xdg-decoration and ext_session_lock_manager_v1 (which
 // can hold back its answer, refuse with `finished`, or be left out). It keeps each
 // surface's last committed buffer, so that a test reads what a client shows. Every call
 // runs on the compositor's thread and returns once done.
@@ -24,6 +25,7 @@ class WaylandCompositor {
         int width = 1280;  // device pixels
         int height = 960;
         int scale = 1;
+        int fractional = 0;  // the preferred scale in 120ths (wp_fractional_scale_v1); 0: none
     };
     struct Options {
         std::vector<OutputSpec> outputs{OutputSpec{}};
@@ -42,9 +44,10 @@ class WaylandCompositor {
         bool fullscreen = false;
         bool clientSideDecoration = false;  // asked for through xdg-decoration
         int bufferScale = 1;
-        int moves = 0;                        // xdg_toplevel.move requests
-        bool lockedBeforeFirstBuffer = true;  // a lock surface: no buffer before `locked`
-        w16::display::Picture picture;        // the last committed buffer
+        int viewportWidth = 0, viewportHeight = 0;  // wp_viewport's destination; 0: none
+        int moves = 0;                              // xdg_toplevel.move requests
+        bool lockedBeforeFirstBuffer = true;        // a lock surface: no buffer before `locked`
+        w16::display::Picture picture;              // the last committed buffer
     };
     enum class LockState { None, Locked, Unlocked, Refused };
 
