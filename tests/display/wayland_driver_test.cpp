@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <tuple>
 
 #include "display/driver.h"
 #include "display/keys.h"
@@ -247,6 +248,11 @@ TEST_F(WaylandDriverTest, KeysAreWhatTheKeymapPutsOnThem) {
 // size; a press on the caption hands the move to the compositor and the release to USER.
 TEST_F(WaylandDriverTest, WindowsAreToplevelsWithTheirOwnersAsParents) {
     ASSERT_TRUE(Start({}).ok());
+    for (int y = 0; y < screen_->height(); ++y) {
+        for (int x = 0; x < screen_->width(); ++x) screen_->Row(y)[x] = x * 3 + y * 5000;
+    }
+    screen_->MarkDirty(RECT{0, 0, static_cast<int16_t>(screen_->width()),
+                            static_cast<int16_t>(screen_->height())});
     driver_->PlaceWindow(
         TopLevelWindow{.id = 1, .rect = {100, 100, 500, 400}, .title = "Grallix Setup"});
     driver_->PlaceWindow(TopLevelWindow{
@@ -269,6 +275,16 @@ TEST_F(WaylandDriverTest, WindowsAreToplevelsWithTheirOwnersAsParents) {
     EXPECT_TRUE(setup.clientSideDecoration);
     EXPECT_EQ(setup.picture.width, 400);
     EXPECT_EQ(owned.picture.height, 100);
+    // Each window's toplevel shows its own part of the screen, pixel for pixel.
+    for (const auto& [shown, left, top] : {std::tuple{&setup, 100, 100}, {&owned, 150, 150}}) {
+        for (int y = 0; y < shown->picture.height; ++y) {
+            for (int x = 0; x < shown->picture.width; ++x) {
+                ASSERT_EQ(shown->picture.pixels[y * shown->picture.width + x],
+                          screen_->Row(top + y)[left + x] & 0xFFFFFFu)
+                    << shown->title << " at " << x << "," << y;
+            }
+        }
+    }
 
     compositor_->Point(setup.id, 20, 5);
     compositor_->Button(BTN_LEFT, true);

@@ -252,6 +252,15 @@ void Surface::CopyPart(ShmBuffer& buffer, const Screen& screen, const RECT& r) {
     auto [y0, y1] = DeviceSpan(r.top, r.bottom, partHeight, buffer.height());
     if (x0 >= x1 || y0 >= y1)
         return;
+    wl_surface_damage_buffer(surface_, x0, y0, x1 - x0, y1 - y0);
+    // One device pixel a screen pixel (scale 1, the common case): the rows as they are.
+    if (buffer.width() == partWidth && buffer.height() == partHeight && part_.left + x0 >= 0 &&
+        part_.top + y0 >= 0 && part_.left + x1 <= screen.width() &&
+        part_.top + y1 <= screen.height()) {
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(screen.Row(part_.top + y) + part_.left + x0, x1 - x0, buffer.Row(y) + x0);
+        return;
+    }
     std::vector<int> columns(x1 - x0);
     for (int x = x0; x < x1; ++x) {
         int column = static_cast<int>(static_cast<int64_t>(x) * partWidth / buffer.width());
@@ -263,7 +272,6 @@ void Surface::CopyPart(ShmBuffer& buffer, const Screen& screen, const RECT& r) {
         uint32_t* to = buffer.Row(y) + x0;
         for (int column : columns) *to++ = from[column];
     }
-    wl_surface_damage_buffer(surface_, x0, y0, x1 - x0, y1 - y0);
 }
 
 std::optional<POINT> Surface::ToScreen(double x, double y) const {
