@@ -72,6 +72,14 @@ bool ReadRows(png_structp png, const PngShape& shape, int rows, int cols, uint32
     return true;
 }
 
+// The chunks of text, colour profiles and the like, which a desktop never uses, are skipped
+// unread: libpng allocates such a chunk whole at the length it claims, as much as 2 GB, before
+// it finds the file far shorter.
+void SkipUnusedChunks(png_structp png) {
+    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, (sizeof kUnused - 1) / 5);
+}
+
 // One read of a file: libpng's structures and the file, released together.
 class PngReader {
   public:
@@ -79,8 +87,10 @@ class PngReader {
         if (!file_)
             return;
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fault, Ignore);
-        if (png_)
+        if (png_) {
+            SkipUnusedChunks(png_);
             info_ = png_create_info_struct(png_);
+        }
         if (info_)
             png_init_io(png_, file_);
     }

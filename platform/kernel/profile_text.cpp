@@ -175,7 +175,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     // A value that reading would strip of quotes or blanks goes in a pair of quotes.
     bool enclose = Quoted(value) || (!value.empty() && (kBlanks.find(value.front()) != value.npos ||
                                                         kBlanks.find(value.back()) != value.npos));
-    text += enclose ? "\"" + std::string(value) + "\"" : std::string(value);
+    text += enclose ? '"' + std::string(value) + '"' : std::string(value);
 
     auto found = FindSection(section);
     if (!found) {

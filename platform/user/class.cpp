@@ -25,7 +25,7 @@ const char* NameOf(LPCSTR name, std::string& storage) {
     ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
     if (const char* known = TheUser().atoms().Name(atom))
         return known;
-    storage = "#" + std::to_string(atom);
+    storage = '#' + std::to_string(atom);
     return storage.c_str();
 }
 

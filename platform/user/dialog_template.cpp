@@ -135,7 +135,7 @@ bool LayoutFromTemplate(std::span<const BYTE> bytes, HWND owner, DialogLayout& l
                 return false;
             item.className = name;
         } else if (first) {
-            item.className = std::string(1, static_cast<char>(first)) + in.Text();
+            item.className.assign(1, static_cast<char>(first)).append(in.Text());
         }
         if (std::optional<WORD> id = in.TextOrId(item.text)) {
             item.textId = *id;

@@ -339,7 +339,7 @@ const HelpTopic* FindTopic(const HelpFile& file, UINT command, DWORD data) {
 void Trace(const std::string& file, UINT command, DWORD data, const char* outcome) {
     std::string line = "help " + file + " " + CommandName(command);
     if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP)
-        line += " " + std::to_string(data);
+        line += ' ' + std::to_string(data);
     kernel::TraceLine(line + ": " + outcome);
 }
 

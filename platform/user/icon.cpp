@@ -324,10 +324,10 @@ const SystemPicture kSystemCursors[] = {
 }  // namespace
 
 HICON IconTable::Add(IconPicture picture) {
-    std::vector<BYTE> key = picture.colour;
-    key.insert(key.end(), picture.mask.begin(), picture.mask.end());
-    key.push_back(static_cast<BYTE>(picture.hotSpot.x));
-    key.push_back(static_cast<BYTE>(picture.hotSpot.y));
+    std::string key(picture.colour.begin(), picture.colour.end());
+    key.append(picture.mask.begin(), picture.mask.end());
+    key += static_cast<char>(picture.hotSpot.x);
+    key += static_cast<char>(picture.hotSpot.y);
     auto found = byContent_.find(key);
     if (found != byContent_.end())
         return found->second;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kernel/handle_table.h"
@@ -37,7 +38,9 @@ class IconTable {
 
   private:
     HandleTable<IconPicture> pictures_{HandleKind::Icon};
-    std::map<std::vector<BYTE>, HICON> byContent_;
+    // Keyed by the picture's bytes in a string: GCC 12 at -O2 misreads the bound of the
+    // memcmp that ordering vectors of bytes compiles to (-Wstringop-overread).
+    std::map<std::string, HICON> byContent_;
 };
 
 // The picture behind a handle from LoadIcon or LoadCursor, or null.

@@ -1,5 +1,6 @@
 // BitBlt, PatBlt and StretchBlt against the definition of the raster operations, the
 // monochrome and colour rules, and clipping.
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -260,7 +261,9 @@ namespace w16test {
 namespace {
 
 // Calls with every kind of wrong coordinate and size never touch memory outside a bitmap
-// (the sanitizer build checks) and never draw outside the destination.
+// (the sanitizer build checks, on a memory context) and never draw outside the destination's
+// clip: a window context's two small pieces of the screen, whose every other pixel stays as
+// it was.
 TEST_F(RasterTest, WildCoordinatesNeverWriteOutside) {
     const int values[] = {-40000, -32768, -32767, -7, -1, 0, 1, 3, 7, 32767, 40000};
     std::mt19937 random(11);
@@ -269,38 +272,64 @@ TEST_F(RasterTest, WildCoordinatesNeverWriteOutside) {
     };
     HDC src = Memory(7, 5, false, Random(35, random));
     HDC mono = Memory(7, 5, true, Random(35, random, true));
-    HDC dst = Memory(6, 4, false);
     BYTE dib[40 + 8 + 4 * 4] = {};
     BITMAPINFOHEADER h{40, 3, 4, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
     std::memcpy(dib, &h, sizeof h);
-    for (int i = 0; i < 3000; ++i) {
-        switch (i % 5) {
-            case 0:
-                BitBlt(dst, pick(), pick(), pick(), pick(), src, pick(), pick(),
-                       RopOf(random() % 256));
-                break;
-            case 1:
-                StretchBlt(dst, pick(), pick(), pick(), pick(), mono, pick(), pick(), pick(),
-                           pick(), SRCCOPY);
-                break;
-            case 2:
-                PatBlt(dst, pick(), pick(), pick(), pick(), PATINVERT);
-                break;
-            case 3:
-                StretchDIBits(dst, pick(), pick(), pick(), pick(), pick(), pick(), pick(), pick(),
-                              dib + 48, reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS,
-                              SRCINVERT);
-                break;
-            default: {
-                POINT pts[3] = {
-                    {int16_t(pick()), int16_t(pick())}, {int16_t(pick()), int16_t(pick())}, {3, 3}};
-                Polygon(dst, pts, 3);
-                MoveTo(dst, pick(), pick());
-                LineTo(dst, pick(), pick());
+    auto drawWildly = [&](HDC dst) {
+        for (int i = 0; i < 3000; ++i) {
+            switch (i % 5) {
+                case 0:
+                    BitBlt(dst, pick(), pick(), pick(), pick(), src, pick(), pick(),
+                           RopOf(random() % 256));
+                    break;
+                case 1:
+                    StretchBlt(dst, pick(), pick(), pick(), pick(), mono, pick(), pick(), pick(),
+                               pick(), SRCCOPY);
+                    break;
+                case 2:
+                    PatBlt(dst, pick(), pick(), pick(), pick(), PATINVERT);
+                    break;
+                case 3:
+                    StretchDIBits(dst, pick(), pick(), pick(), pick(), pick(), pick(), pick(),
+                                  pick(), dib + 48, reinterpret_cast<BITMAPINFO*>(dib),
+                                  DIB_RGB_COLORS, SRCINVERT);
+                    break;
+                default: {
+                    POINT pts[3] = {{int16_t(pick()), int16_t(pick())},
+                                    {int16_t(pick()), int16_t(pick())},
+                                    {3, 3}};
+                    Polygon(dst, pts, 3);
+                    MoveTo(dst, pick(), pick());
+                    LineTo(dst, pick(), pick());
+                }
             }
         }
+    };
+    drawWildly(Memory(6, 4, false));
+
+    // Every pixel of the screen its own colour, so that a stray copy shows as well as a fill.
+    auto& screen = system_.system().display().screen();
+    std::span<uint32_t> pixels = screen.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i * 2654435761u) & 0xFFFFFF;
+    const std::vector<uint32_t> before(pixels.begin(), pixels.end());
+    const RECT pieces[] = {{302, 201, 308, 205}, {310, 203, 313, 206}};
+    HDC window = w16::gdi::CreateWindowDC(POINT{300, 200}, {pieces[0], pieces[1]});
+    drawWildly(window);
+    EXPECT_TRUE(w16::gdi::DestroyWindowDC(window));
+    int outside = 0, drawn = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            bool inside = std::any_of(std::begin(pieces), std::end(pieces), [&](const RECT& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            bool changed = screen.Row(y)[x] != before[std::size_t(y) * screen.width() + x];
+            if (changed && !inside && outside++ == 0)
+                ADD_FAILURE() << "drawn outside the clip at " << x << "," << y;
+            drawn += changed && inside;
+        }
     }
-    SUCCEED();
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the clip";
+    EXPECT_GT(drawn, 0) << "nothing reached the clip: the calls drew nowhere";
 }
 
 }  // namespace

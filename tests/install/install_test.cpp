@@ -231,8 +231,10 @@ TEST(PackageTest, DebianPackageHoldsTheInstalledFiles) {
 
 // A packager's build, as the README gives it: with the tests off and the benchmarks off by
 // default, neither GoogleTest nor Google Benchmark is looked for (finding either would fail
-// this configure). Its package passes Debian's own checks with no error and no warning,
-// and with the hardening they look for (told at the level of information) all there.
+// this configure). It builds without a warning (warnings are errors here, as in the
+// presets, since a packager's optimised build is where GCC warns most). Its package passes Debian's
+// own checks with no error and no warning, and with the hardening they look for (told at the level
+// of information) all there.
 TEST(PackagerTest, BuildsAPackageThatLintianPassesWithoutTheTestLibraries) {
     TempDir work;
     const std::string build = work.File("build");
@@ -241,7 +243,8 @@ TEST(PackagerTest, BuildsAPackageThatLintianPassesWithoutTheTestLibraries) {
         std::string(GRALLIX_CMAKE) + " -S " + GRALLIX_SOURCE_DIR + " -B " + build +
             " -G '" GRALLIX_CMAKE_GENERATOR "' -DBUILD_TESTING=OFF" +
             " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON" +
-            " -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr");
+            " -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr" +
+            " -DCMAKE_COMPILE_WARNING_AS_ERROR=ON");
     ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
     if (!Have("lintian"))
         GTEST_SKIP() << "lintian is missing: scripts/deps --test installs it";

@@ -301,15 +301,17 @@ TEST_F(ProfileTest, NewFileIsOwnersOnlyAndOldFileKeepsItsMode) {
 }
 
 // A file without its owner's write bit is not replaced, not even by root, whom the
-// directory would let rename over it.
+// directory would let rename over it. (Its contents are read back with the owner's read bit
+// given again: an ordinary user cannot read a file of mode 0070 of their own.)
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
     Before("[s]\nk=1\n"sv);
     for (mode_t mode : {0400, 0444, 0070}) {
         chmod(Path().c_str(), mode);
         EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", kIni)) << mode;
         EXPECT_FALSE(WritePrivateProfileString("s", nullptr, nullptr, kIni)) << mode;
-        EXPECT_EQ(Contents(Path()), "[s]\nk=1\n");
         EXPECT_EQ(ModeOf(Path()), mode);
+        chmod(Path().c_str(), mode | 0400);
+        EXPECT_EQ(Contents(Path()), "[s]\nk=1\n") << mode;
     }
     chmod(Path().c_str(), 0600);
     EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", kIni));

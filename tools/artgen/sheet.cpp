@@ -103,7 +103,7 @@ bool WriteSheet(const std::filesystem::path& path, const Frames& frames, Rgb bac
         const auto& sprites = row == 0 ? frames.left : frames.right;
         for (int f = 0; f < kFrameCount; ++f) {
             int x = kGap + f * kCell, y = kGap + row * (kLabel + kCell);
-            DrawLabel(c, x, y, (row == 0 ? "L" : "R") + std::to_string(f), ink);
+            DrawLabel(c, x, y, (row == 0 ? 'L' : 'R') + std::to_string(f), ink);
             Compose(c, x, y + kLabel, sprites[f]);
         }
     }

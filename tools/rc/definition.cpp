@@ -189,7 +189,9 @@ class Reader {
         for (const std::string& word : rest) {
             if (!kSegmentAttributes.count(Upper(word)))
                 Fail(line, "unknown " + keyword + " attribute '" + word + "'");
-            attributes += (attributes.empty() ? "" : " ") + Upper(word);
+            if (!attributes.empty())
+                attributes += ' ';
+            attributes += Upper(word);
         }
         (keyword == "CODE" ? definition_.code : definition_.data) = attributes;
     }

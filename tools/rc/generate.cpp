@@ -32,7 +32,7 @@ std::string Quote(const std::string& text) {
 }
 
 std::string KeyText(const Key& key) {
-    return key.name.empty() ? "{" + std::to_string(key.id) + ", nullptr}"
+    return key.name.empty() ? '{' + std::to_string(key.id) + ", nullptr}"
                             : "{0, " + Quote(key.name) + "}";
 }
 

@@ -147,7 +147,7 @@ class StepParser {
             bool last = plus == std::string_view::npos;
             if (!last && *virtualKey != VK_SHIFT && *virtualKey != VK_CONTROL &&
                 *virtualKey != VK_MENU) {
-                reason = "'" + std::string(name) + "' is not a modifier (shift, ctrl, alt)";
+                reason = '\'' + std::string(name) + "' is not a modifier (shift, ctrl, alt)";
                 return std::nullopt;
             }
             keys.push_back(*virtualKey);
