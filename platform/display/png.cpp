@@ -72,6 +72,29 @@ bool ReadRows(png_structp png, const PngShape& shape, int rows, int cols, uint32
     return true;
 }
 
+// The largest side a 16-bit screen could show, and the most any one chunk may make libpng
+// allocate: the few chunks read are small, the picture's rows are read one at a time.
+constexpr png_uint_32 kMaxSide = 32767;
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxKeptChunks = 32;
+
+// Ancillary chunks the reader has no use for (text, histograms, profiles, times, offsets):
+// libpng passes over them without keeping or decompressing them, whatever they claim.
+constexpr png_byte kSkippedChunks[] =
+    "bKGD\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+    "sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+
+// Every size libpng takes from the file is bounded before it allocates: a picture's sides,
+// the bytes of a chunk, how many chunks it keeps. Unknown chunks are skipped too.
+void Bound(png_structp png) {
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
+}
+
 // One read of a file: libpng's structures and the file, released together.
 class PngReader {
   public:
@@ -79,8 +102,10 @@ class PngReader {
         if (!file_)
             return;
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fault, Ignore);
-        if (png_)
+        if (png_) {
+            Bound(png_);
             info_ = png_create_info_struct(png_);
+        }
         if (info_)
             png_init_io(png_, file_);
     }
@@ -111,7 +136,7 @@ std::optional<Picture> ReadPng(const std::string& path, SIZE within) {
     if (!reader.ok() || !ReadHeader(reader.png(), reader.info(), shape))
         return std::nullopt;
     // A picture larger than a 16-bit screen could ever show is refused rather than read.
-    if (shape.width == 0 || shape.height == 0 || shape.width > 32767 || shape.height > 32767)
+    if (shape.width == 0 || shape.height == 0 || shape.width > kMaxSide || shape.height > kMaxSide)
         return std::nullopt;
     // Only what the screen shows is kept, so a picture that claims to be huge costs no
     // more than the screen does.
