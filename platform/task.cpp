@@ -175,8 +175,10 @@ int Tell(const std::string& text) {
 void WriteSnapshot(System& system, const std::string& path) {
     if (path.empty())
         return;
-    if (!display::WritePng(system.display().screen(), path)) {
-        std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s'\n", path.c_str());
+    std::string error;
+    if (!display::WritePng(system.display().screen(), path, &error)) {
+        std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s': %s\n", path.c_str(),
+                     error.c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 // Reading and writing PNG pictures: the headless desktop, snapshots of the screen.
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "display/display.h"
+#include "kernel/host_file.h"
 
 namespace w16::display {
 
@@ -155,7 +157,9 @@ std::optional<Picture> ReadPng(const std::string& path, SIZE within) {
     return picture;
 }
 
-bool WritePng(const Screen& screen, const std::string& path) {
+bool WritePng(const Screen& screen, const std::string& path, std::string* error) {
+    std::string why;
+    std::optional<kernel::WriteTarget> target = kernel::FindWriteTarget(path, why);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -165,18 +169,19 @@ bool WritePng(const Screen& screen, const std::string& path) {
     // The screen's unused top byte is 0; the file must be opaque.
     std::vector<uint32_t> opaque(screen.Pixels().begin(), screen.Pixels().end());
     for (auto& pixel : opaque) pixel |= 0xFF000000;
-    // Written beside the target and renamed over it, so a failed write leaves no
-    // half-written file.
-    std::string temporary = path + ".partial";
-    if (!png_image_write_to_file(&image, temporary.c_str(), 0, opaque.data(), 0, nullptr)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    auto fill = [&](int fd) {
+        std::FILE* file = fdopen(dup(fd), "wb");
+        if (!file)
+            return false;
+        bool written = png_image_write_to_stdio(&image, file, 0, opaque.data(), 0, nullptr);
+        return std::fclose(file) == 0 && written;
+    };
+    // A new picture is made as any file of the user's, under the umask.
+    if (target && kernel::ReplaceFile(*target, "", 0666, fill, why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 }  // namespace w16::display
