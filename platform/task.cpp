@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "display/display.h"
+#include "kernel/host_file.h"
 #include "kernel/icon_image.h"
 #include "kernel/kernel_state.h"
 #include "kernel/services.h"
@@ -105,7 +106,9 @@ class InstanceLock {
 
 // SIGTERM during the run: a thread of its own takes the signal (blocked everywhere else)
 // and asks the driver to end the task, which wakes a Wait that sleeps. The program's
-// thread never runs code from a signal handler.
+// thread never runs code from a signal handler. Before there is a driver to ask (a start
+// that waits on a display, or on anything else) the process ends at once with the same
+// status: nothing of the program has run yet, and no file is being replaced then.
 class TerminateWatcher {
   public:
     TerminateWatcher() {
@@ -134,6 +137,7 @@ class TerminateWatcher {
     void SetDriver(display::Driver* driver) {
         std::lock_guard hold(mutex_);
         driver_ = driver;
+        starting_ = false;
         if (signalled_ && driver_)
             driver_->RequestTerminate();
     }
@@ -145,6 +149,8 @@ class TerminateWatcher {
             signalled_ = true;
             if (driver_)
                 driver_->RequestTerminate();
+            else if (starting_)
+                kernel::EndProcessBetweenWrites(display::Driver::kTerminatedStatus);
         }
     }
 
@@ -153,6 +159,7 @@ class TerminateWatcher {
     std::atomic<bool> stopping_ = false;
     std::mutex mutex_;
     bool signalled_ = false;
+    bool starting_ = true;  // until the driver is known
     display::Driver* driver_ = nullptr;
     std::thread thread_;
 };

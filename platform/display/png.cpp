@@ -100,9 +100,14 @@ void Bound(png_structp png) {
 // One read of a file: libpng's structures and the file, released together.
 class PngReader {
   public:
-    explicit PngReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-        if (!file_)
+    explicit PngReader(const std::string& path) {
+        std::string error;
+        int fd = kernel::OpenRegularFile(path, error);
+        if (fd < 0 || !(file_ = fdopen(fd, "rb"))) {
+            if (fd >= 0)
+                close(fd);
             return;
+        }
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fault, Ignore);
         if (png_) {
             Bound(png_);
@@ -125,7 +130,7 @@ class PngReader {
     png_infop info() const { return info_; }
 
   private:
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
