@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -362,6 +364,49 @@ TEST_F(ProfileTest, SymbolicLinkIsFollowedAndKept) {
     lstat(Path().c_str(), &info);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(Contents(target), "[s]\nk=2\n");
+}
+
+// A write is refused before it takes its lock where no regular file stands, a link
+// followed: no lock file appears beside the link's target (a device's directory, for one).
+TEST_F(ProfileTest, WhatIsNoRegularFileGetsNoWriteLock) {
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& elsewhere, const std::string& path);  // false: not here
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string&,
+                      const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"a link to a FIFO",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mkfifo((elsewhere + "/fifo").c_str(), 0600) == 0 &&
+                    symlink((elsewhere + "/fifo").c_str(), path.c_str()) == 0;
+         }},
+        {"a link to a directory",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mkdir((elsewhere + "/dir").c_str(), 0700) == 0 &&
+                    symlink((elsewhere + "/dir").c_str(), path.c_str()) == 0;
+         }},
+        {"a link to a device (made only where nodes may be made)",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mknod((elsewhere + "/zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0 &&
+                    symlink((elsewhere + "/zero").c_str(), path.c_str()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w16test::TempDir elsewhere;
+        unlink(Path().c_str());
+        if (!c.make(elsewhere.path(), Path())) {
+            std::printf("not tried here: %s\n", c.name);
+            continue;
+        }
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", kIni));
+        for (const std::string& dir : {elsewhere.path(), platform.windir().path()}) {
+            for (const char* name :
+                 {"/.control.ini.lock", "/.fifo.lock", "/.dir.lock", "/.zero.lock"})
+                EXPECT_EQ(access((dir + name).c_str(), F_OK), -1) << dir + name;
+        }
+    }
 }
 
 TEST(ProfileTrace, WriteIsTracedWithoutItsValue) {
