@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,15 +98,30 @@ int CopyList(const std::string& list, char* buffer, std::size_t size) {
     return static_cast<int>(size - 2);
 }
 
-IniText ReadText(const std::string& path) {
-    HostFileText contents = ReadRegularFile(path, Profiles::kMaxFileBytes);
-    return IniText(contents.state == HostFileText::State::Read ? std::move(contents.bytes) : "");
-}
-
 }  // namespace
 
 Profiles::Profiles(const Settings& settings, Debug& debug, Trace& trace)
     : settings_(settings), debug_(debug), trace_(trace) {}
+
+// A file that exists but cannot be read, or holds more than is read, is said once a run on
+// stderr: its settings (all, or those past the limit) are not seen, and whoever relies on
+// one (a saver's password) must learn that the defaults are in force.
+IniText Profiles::ReadText(const std::string& path) {
+    HostFileText contents = ReadRegularFile(path, kMaxFileBytes);
+    bool unusable = contents.state == HostFileText::State::Unusable;
+    if ((unusable || !contents.complete) && told_.insert(path).second) {
+        if (unusable)
+            std::fprintf(stderr,
+                         "w16: cannot read the settings file '%s': %s; the defaults are used\n",
+                         path.c_str(), contents.error.c_str());
+        else
+            std::fprintf(stderr,
+                         "w16: the settings file '%s' is larger than %zu MiB; what stands past "
+                         "that is not read\n",
+                         path.c_str(), kMaxFileBytes >> 20);
+    }
+    return IniText(contents.state == HostFileText::State::Read ? std::move(contents.bytes) : "");
+}
 
 std::string Profiles::Resolve(std::string_view file) const {
     if (file.find('/') != std::string_view::npos)
