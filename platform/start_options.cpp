@@ -117,7 +117,7 @@ std::string Usage(const std::string& program) {
            "  --help         print this and exit\n"
            "  --version      print the version and exit\n"
            "Exit status: 0 after the saver, 1 after the configure dialog, 2 when it cannot\n"
-           "start, 143 when ended by SIGTERM.\n";
+           "start, 143 when ended by SIGTERM or when its X display is lost.\n";
 }
 
 }  // namespace w16

@@ -29,6 +29,7 @@
 #include "display/sdl/x11_lock.h"
 #include "display/sdl/x11_framebuffer.h"
 #include "display/sdl/x11_wait.h"
+#include "display/x11/lost_display.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -842,8 +843,10 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     // Where SDL may run on X11, the desktop is read meanwhile.
     std::unique_ptr<X11DesktopRead> desktopRead;
-    if (!settings.xDisplay.empty())
+    if (!settings.xDisplay.empty()) {
+        EndRunOnLostX11Display();
         desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
+    }
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Failure failure{"SDL cannot open the display " + DisplayName(settings) + ": " +
