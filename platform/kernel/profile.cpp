@@ -50,21 +50,16 @@ bool MakeDirectories(const std::string& path) {
 class WriteLock {
   public:
     explicit WriteLock(const WriteTarget& target)
-        : fd_(open((target.directory + "/." + target.name + ".lock").c_str(),
-                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        while (fd_ >= 0 && !(locked_ = flock(fd_, LOCK_EX) == 0) && errno == EINTR) {
+        : file_(open((target.directory + "/." + target.name + ".lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+        while (file_.get() >= 0 && !(locked_ = flock(file_.get(), LOCK_EX) == 0) &&
+               errno == EINTR) {
         }
     }
-    ~WriteLock() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
     bool locked() const { return locked_; }
 
   private:
-    int fd_;
+    Descriptor file_;
     bool locked_ = false;
 };
 
