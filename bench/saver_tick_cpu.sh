@@ -3,15 +3,18 @@
 # minimal SDL program presenting the same dirty rectangle every tick (peer_sdl_dirty), a
 # raw X shared-memory update of it (peer_xshm_dirty), and the SDL peer's work as a program
 # on the platform (peer_w16_fill), which tells the platform's cost a tick from the saver's
-# animation step. All run on one Xvfb of WxH without a window manager, one at a time, in
+# animation step, and the saver hosted in the root window (`grallix -root`, as a host runs
+# it), whose own and X server's time together should match the standalone saver's. All run on one Xvfb of WxH without a window manager, one at a time, in
 # turn for ROUNDS rounds, pinned to CORE.
 #
 #   bench/saver_tick_cpu.sh [BUILD] [ROUNDS] [SECONDS] [WxH] [CORE]
 #
 # Defaults: build/default, 5 rounds of 10 seconds each, 1920x1080, core 5. Each run gets
 # two seconds to start, then its processor time (every thread's, from
-# /proc/PID/task/*/schedstat) and the X server's over SECONDS are divided by the ticks in
-# that time (one per 55 ms). Prints each program's median with its range, in
+# /proc/PID/task/*/schedstat) and the X server's over about SECONDS are divided by the
+# ticks in the time that really passed between the two readings (one per 55 ms). The
+# platform's programs run at W16_SCALE=1, so that every program presents the same pixels
+# at any screen size (a 4K screen would otherwise default to scale 2). Prints each program's median with its range, in
 # microseconds per tick, the ratios of the saver's median to the SDL and X peers', that of
 # the platform's fill to the SDL peer, and what the saver spends beyond that fill.
 set -euo pipefail
@@ -23,7 +26,8 @@ core=${5:-5}
 tick_ms=55
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+# -noreset: the server must not reset between one program and the next.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for ((i = 0; i < 100; i++)); do
@@ -36,62 +40,66 @@ export DISPLAY=:$(head -n1 "$work/displayfd")
 # Nanoseconds of processor time of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
-# Runs one program, prints "own server" nanoseconds over the measured seconds.
+# Runs one program, prints "own server elapsed" nanoseconds over the measured time.
 measure() {
     "$@" &
     local pid=$!
     sleep 2
-    local own0 server0 own1 server1
-    own0=$(cpu_ns "$pid"); server0=$(cpu_ns "$xvfb")
+    local own0 server0 own1 server1 start end
+    start=$(date +%s%N); own0=$(cpu_ns "$pid"); server0=$(cpu_ns "$xvfb")
     sleep "$seconds"
-    own1=$(cpu_ns "$pid"); server1=$(cpu_ns "$xvfb")
+    own1=$(cpu_ns "$pid"); server1=$(cpu_ns "$xvfb"); end=$(date +%s%N)
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "$((own1 - own0)) $((server1 - server0))"
+    echo "$((own1 - own0)) $((server1 - server0)) $((end - start))"
 }
 
 mkdir -p "$work/windir"
-grallix=(env W16_DRIVER=sdl WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+grallix=(env W16_DRIVER=sdl W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
          taskset -c "$core" "$build/grallix" /s)
 sdl=(taskset -c "$core" "$build/bench/peer_sdl_dirty" "$tick_ms")
 xshm=(taskset -c "$core" "$build/bench/peer_xshm_dirty" "$tick_ms")
-w16fill=(env W16_DRIVER=sdl WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+hosted=(env W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
+        taskset -c "$core" "$build/grallix" -root)
+w16fill=(env W16_DRIVER=sdl W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
          taskset -c "$core" "$build/bench/peer_w16_fill")
-names=(grallix sdl xshm w16fill)
+names=(grallix sdl xshm w16fill hosted)
 
 for ((round = 0; round < rounds; round++)); do
     # A different program starts each round, so that none always follows the same one.
-    for ((k = 0; k < 4; k++)); do
-        name=${names[(round + k) % 4]}
+    for ((k = 0; k < ${#names[@]}; k++)); do
+        name=${names[(round + k) % ${#names[@]}]}
         case $name in
             grallix) result=$(measure "${grallix[@]}") ;;
             sdl) result=$(measure "${sdl[@]}") ;;
             xshm) result=$(measure "${xshm[@]}") ;;
             w16fill) result=$(measure "${w16fill[@]}") ;;
+            hosted) result=$(measure "${hosted[@]}") ;;
         esac
         echo "$name $result" >> "$work/results"
     done
 done
 
-awk -v ticks="$(( seconds * 1000 / tick_ms ))" -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+awk -v tick_ns="$(( tick_ms * 1000000 ))" -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
 function median(list, n,   i, j, t, a) {
     split(list, a, " ")
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     lo = a[1]; hi = a[n]
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-{ own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
+{ ticks = $4 / tick_ns; own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
 END {
     printf "%s, %d runs each, load average %s; microseconds of CPU per tick, median [range]\n", size, n["grallix"], load
-    split("grallix sdl xshm w16fill", order, " ")
-    for (k = 1; k <= 4; k++) {
+    split("grallix sdl xshm w16fill hosted", order, " ")
+    for (k = 1; k <= 5; k++) {
         p = order[k]
         m[p] = median(own[p], n[p]); olo = lo; ohi = hi
-        s = median(server[p], n[p])
+        s = median(server[p], n[p]); total[p] = m[p] + s
         printf "%-8s own %7.1f [%.1f-%.1f]   X server %7.1f [%.1f-%.1f]\n", p, m[p], olo, ohi, s, lo, hi
     }
     printf "grallix / sdl  = %.2f\n", m["grallix"] / m["sdl"]
     printf "grallix / xshm = %.2f\n", m["grallix"] / m["xshm"]
     printf "w16fill / sdl  = %.2f   (the platform with the SDL peer'"'"'s work)\n", m["w16fill"] / m["sdl"]
     printf "grallix - w16fill = %.1f us   (the animation step beyond a fill)\n", m["grallix"] - m["w16fill"]
+    printf "hosted / grallix = %.2f   (own and X server together)\n", total["hosted"] / total["grallix"]
 }' "$work/results"

@@ -58,7 +58,8 @@ bool IsSaverSwitch(const std::string& commandLine) {
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
                               const std::string& hostWindowVariable) {
     StartOptions options;
-    std::string hostOption;  // the option that gave options.host, for messages
+    std::string hostOption;   // the option that gave options.host, for messages
+    std::string saverOption;  // the last option that sets the saver up, for messages
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument.empty())
@@ -83,6 +84,12 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
             hostOption = argument;
             continue;
         }
+        if (argument == "-clear" || argument == "--clear" || argument == "-no-clear" ||
+            argument == "--no-clear") {
+            options.clear = argument.find("no-") == std::string::npos;
+            saverOption = argument;
+            continue;
+        }
         if (!options.commandLine.empty())
             options.commandLine += ' ';
         options.commandLine += argument;
@@ -91,6 +98,10 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
     if (options.host && !saver) {
         // A hosted run has no input of its own, so a dialog there could never be closed.
         return Refusal(hostOption + " runs the saver only, not '" + options.commandLine + "'");
+    }
+    if (options.clear && !saver) {
+        // The configure dialog shows and saves the settings themselves.
+        return Refusal(saverOption + " sets up the saver only, not '" + options.commandLine + "'");
     }
     // The variable names the host's virtual root: what -root means where it is set, and
     // the window of a saver run that names none.
@@ -101,23 +112,42 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments,
             return Refusal(NotAWindowId("XSCREENSAVER_WINDOW", hostWindowVariable));
         options.host = HostWindow{.id = *id, .given = hostWindowVariable};
     }
-    if (options.host && options.commandLine.empty())
+    if ((options.host || options.clear) && options.commandLine.empty())
         options.commandLine = "/s";
     return options;
 }
 
+std::vector<ProfileOverride> SaverOverrides(const StartOptions& options,
+                                            const std::string& description) {
+    // The system's desktop settings know a saver by this prefix of its description, and a
+    // saver keeps its settings in control.ini under "Screen Saver." and the rest.
+    static constexpr std::string_view kSaverPrefix = "SCRNSAVE : ";
+    if (!options.clear || !description.starts_with(kSaverPrefix))
+        return {};
+    std::string section = "Screen Saver." + description.substr(kSaverPrefix.size());
+    return {ProfileOverride{"control.ini", section, "Clear", *options.clear ? "1" : "0"}};
+}
+
 std::string Usage(const std::string& program) {
-    return "Usage: " + program +
-           " [/s | /c] [-window-id ID | -root]\n"
-           "  /s             run the screen saver (s and -s too)\n"
-           "  /c             show the configure dialog (also with no switch)\n"
-           "  -window-id ID  run the saver in the X window ID (decimal or 0x-hex), as\n"
-           "                 screen-saver hosts do; XSCREENSAVER_WINDOW=ID does the same\n"
-           "  -root          run the saver in the root window\n"
-           "  --help         print this and exit\n"
-           "  --version      print the version and exit\n"
+    return "Usage: " + program + " [/s | /c] [-window-id ID | -root] [-clear | -no-clear]\n" +
+           "       " + program +
+           " --help | --version\n"
+           "  /s                  run the screen saver (s and -s too, in any case)\n"
+           "  /c                  show the configure dialog (also with no switch)\n"
+           "  -window-id ID, --window-id ID\n"
+           "                      run the saver in the X window ID (decimal or 0x-hex), as\n"
+           "                      screen-saver hosts do; XSCREENSAVER_WINDOW=ID does the same\n"
+           "  -root, --root       run the saver in the root window\n"
+           "  -clear, --clear     run the saver on a black screen, whatever control.ini says\n"
+           "  -no-clear, --no-clear\n"
+           "                      run the saver over the desktop, whatever control.ini says\n"
+           "  --help              print this and exit\n"
+           "  --version           print the version and exit\n"
            "Exit status: 0 after the saver, 1 after the configure dialog, 2 when it cannot\n"
-           "start, 143 when ended by SIGTERM or when its X display is lost.\n";
+           "start, 124 when a headless run used up its input script, 143 when its X display\n"
+           "was lost; ended by signal N, it dies by it (a shell reports 128 + N: 143 for\n"
+           "SIGTERM).\n"
+           "The settings, the environment and the files: see grallix(6).\n";
 }
 
 }  // namespace w16

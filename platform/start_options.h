@@ -8,6 +8,13 @@
 // They are taken off; what stays is joined with single blanks into the program's command
 // line, and a hosted run with nothing left gets "/s". Empty arguments are dropped
 // wherever they stand, so `'' /s` and `/s ''` are both "/s".
+//
+// A host's settings panel sets a saver up with options of the same kind: `-clear` and
+// `-no-clear` (or `--clear`, `--no-clear`) turn the saver's "Clear Screen First" on or
+// off for that run only. The system hands them to the program as the value of the key
+// `Clear` in the saver's section of control.ini, "Screen Saver.NAME" after its module
+// description "SCRNSAVE : NAME", which the program reads in place of the file's; the
+// file is not written. Given alone they mean a saver run, as the host options do.
 #pragma once
 
 #include <optional>
@@ -28,8 +35,14 @@ struct StartOptions {
     Action action = Action::Run;
     std::string commandLine;
     std::optional<HostWindow> host;
+    std::optional<bool> clear;  // -clear / -no-clear: Clear Screen First for this run
     std::string error;
 };
+
+// The values of control.ini that `options` hand the program named by `description` (its
+// module description) for its run; none for a module that is not a screen saver.
+std::vector<ProfileOverride> SaverOverrides(const StartOptions& options,
+                                            const std::string& description);
 
 // Reads the arguments after the program name and the value of XSCREENSAVER_WINDOW ("" when
 // unset). The variable is the host's virtual root, as the hosts hand it to the savers they

@@ -18,7 +18,7 @@ System::System(Settings settings, const display::DriverFactory& makeDriver,
         request.size = settings_.screen;
     kernel_ = std::make_unique<kernel::Kernel>(settings_);
     display_ = std::make_unique<display::Display>(settings_, kernel_->clock(), makeDriver, request);
-    gdi_ = std::make_unique<gdi::Gdi>(*display_);
+    gdi_ = std::make_unique<gdi::Gdi>(display_->screen());
     user_ = std::make_unique<user::User>(settings_, *display_);
 }
 

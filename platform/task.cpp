@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -104,16 +105,32 @@ class InstanceLock {
     bool otherCopyRuns_ = false;
 };
 
-// SIGTERM during the run: a thread of its own takes the signal (blocked everywhere else)
-// and asks the driver to end the task, which wakes a Wait that sleeps. The program's
-// thread never runs code from a signal handler. Before there is a driver to ask (a start
-// that waits on a display, or on anything else) the process ends at once with the same
-// status: nothing of the program has run yet, and no file is being replaced then.
+// The status of a run that a signal ended, as a shell reports a process the signal killed.
+int SignalStatus(int signal) {
+    return 128 + signal;
+}
+
+// Ends the process by the signal at once, from any thread, as soon as no file is being
+// replaced.
+[[noreturn]] void DieAtOnce(int signal) {
+    kernel::StopFileWrites();
+    DieBy(signal);
+    _exit(SignalStatus(signal));  // where the signal would not end the process
+}
+
+// SIGTERM, SIGINT or SIGHUP during the run: a thread of its own takes the signal (blocked
+// everywhere else) and asks the driver to end the task, which wakes a Wait that sleeps. The
+// program's thread never runs code from a signal handler. The first such signal is kept,
+// so that the process can die by it once the display is given back. Before there is a
+// driver to ask (a start that waits on a display, or on anything else) the process dies
+// by it at once: nothing of the program has run yet, and no file is being replaced then.
+// A signal that the process was started with ignored (nohup, a background job) is
+// discarded by the system and stays ignored.
 class TerminateWatcher {
   public:
     TerminateWatcher() {
         sigemptyset(&terms_);
-        sigaddset(&terms_, SIGTERM);
+        for (int term : kTerminatingSignals) sigaddset(&terms_, term);
         pthread_sigmask(SIG_BLOCK, &terms_, &previous_);
         thread_ = std::thread([this] { Watch(); });
     }
@@ -133,12 +150,20 @@ class TerminateWatcher {
         return std::unique_ptr<TerminateWatcher, decltype(forget)>(this, forget);
     }
 
+    // The signal that ended the run; 0 when none came.
+    int caught() {
+        std::lock_guard hold(mutex_);
+        return caught_;
+    }
+
   private:
+    static constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
     void SetDriver(display::Driver* driver) {
         std::lock_guard hold(mutex_);
         driver_ = driver;
         starting_ = false;
-        if (signalled_ && driver_)
+        if (caught_ && driver_)
             driver_->RequestTerminate();
     }
 
@@ -146,11 +171,12 @@ class TerminateWatcher {
         int signal = 0;
         while (sigwait(&terms_, &signal) == 0 && !stopping_) {
             std::lock_guard hold(mutex_);
-            signalled_ = true;
+            if (!caught_)
+                caught_ = signal;
             if (driver_)
                 driver_->RequestTerminate();
             else if (starting_)
-                kernel::EndProcessBetweenWrites(display::Driver::kTerminatedStatus);
+                DieAtOnce(signal);
         }
     }
 
@@ -158,7 +184,7 @@ class TerminateWatcher {
     sigset_t previous_;
     std::atomic<bool> stopping_ = false;
     std::mutex mutex_;
-    bool signalled_ = false;
+    int caught_ = 0;
     bool starting_ = true;  // until the driver is known
     display::Driver* driver_ = nullptr;
     std::thread thread_;
@@ -192,7 +218,8 @@ void WriteSnapshot(System& system, const std::string& path) {
 }  // namespace
 
 int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMainProc winMain,
-            const std::vector<std::string>& arguments, const std::string& program) {
+            const std::vector<std::string>& arguments, const std::string& program,
+            int* endingSignal) {
     StartOptions options = ReadStartOptions(arguments, environment.hostWindowVariable);
     std::string name = !program.empty() ? program : image.name ? image.name : "";
     switch (options.action) {
@@ -207,6 +234,7 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     }
     Settings settings = environment;
     settings.host = options.host;
+    settings.profileOverrides = SaverOverrides(options, image.description ? image.description : "");
     // Blocks of a screen's size (the screen, the desktop's copy, a saved scene) are mapped
     // on their own and given back when freed: the allocator would otherwise keep them in
     // the heap once the first such block is freed, and the process would keep their pages.
@@ -232,7 +260,22 @@ int RunTask(const Settings& environment, const kernel::ModuleImage& image, WinMa
     }
     WriteSnapshot(system, settings.snapshot);
     system.kernel().modules().Unload(instance);
+    if (int signal = watcher.caught()) {
+        status = SignalStatus(signal);
+        if (endingSignal)
+            *endingSignal = signal;
+    }
     return status;
+}
+
+void DieBy(int signal) {
+    std::fflush(nullptr);
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
 }
 
 }  // namespace w16

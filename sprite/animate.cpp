@@ -112,9 +112,38 @@ DWORD GetCellSize(HCELL hCell) {
     return dwSize;
 }
 
+// Copies one rectangle of the screen into the work surface whose top left is at (xU, yU)
+// of the screen; an empty rectangle copies nothing.
+static void CopyScreenPart(HDC hdcWork, HDC hdc, LPRECT lpr, short xU, short yU) {
+    if (IsRectEmpty(lpr))
+        return;
+    BitBlt(hdcWork, lpr->left - xU, lpr->top - yU, lpr->right - lpr->left, lpr->bottom - lpr->top,
+           hdc, lpr->left, lpr->top, SRCCOPY);
+}
+
+// Copies the screen's part of the work area into the work surface: all of it, or, where
+// the old background will be put back over rOld, only the bands around rOld, since what
+// the screen shows under rOld is the old cell and is covered anyway.
+static void CopyScreenAround(HDC hdcWork, HDC hdc, LPRECT lprUnion, LPRECT lprOld) {
+    RECT rBand;
+    short xU = (short)lprUnion->left, yU = (short)lprUnion->top;
+    if (!lprOld) {
+        CopyScreenPart(hdcWork, hdc, lprUnion, xU, yU);
+        return;
+    }
+    SetRect(&rBand, lprUnion->left, lprUnion->top, lprUnion->right, lprOld->top);
+    CopyScreenPart(hdcWork, hdc, &rBand, xU, yU);
+    SetRect(&rBand, lprUnion->left, lprOld->bottom, lprUnion->right, lprUnion->bottom);
+    CopyScreenPart(hdcWork, hdc, &rBand, xU, yU);
+    SetRect(&rBand, lprUnion->left, lprOld->top, lprOld->left, lprOld->bottom);
+    CopyScreenPart(hdcWork, hdc, &rBand, xU, yU);
+    SetRect(&rBand, lprOld->right, lprOld->top, lprUnion->right, lprOld->bottom);
+    CopyScreenPart(hdcWork, hdc, &rBand, xU, yU);
+}
+
 HSURFACE ShowCell(HDC hdc, HCELL hCell, DWORD dwPos, HSURFACE hsBackground, DWORD dwOldPos) {
     LPCELL lpCell;
-    RECT rNew, rOld, rUnion;
+    RECT rNew, rOld, rUnion, rWork;
     short x = (short)LOWORD(dwPos), y = (short)HIWORD(dwPos);
     short xOld = (short)LOWORD(dwOldPos), yOld = (short)HIWORD(dwOldPos);
     DWORD dwOldSize;
@@ -150,7 +179,8 @@ HSURFACE ShowCell(HDC hdc, HCELL hCell, DWORD dwPos, HSURFACE hsBackground, DWOR
     hdcWork = GetSurfaceDC(hsWork);
 
     // The screen area, and the old background put back over the cell's old place.
-    CopySurface(hsWork, hdc, xU, yU, TRUE);
+    SetRect(&rWork, xU, yU, xU + cxU, yU + cyU);
+    CopyScreenAround(hdcWork, hdc, &rWork, hsBackground && !IsRectEmpty(&rOld) ? &rOld : NULL);
     if (hsBackground) {
         CopySurface(hsBackground, hdcWork, xOld - xU, yOld - yU, FALSE);
     } else {

@@ -1,12 +1,14 @@
 // The SDL peer of the running saver's presentation: a window covering the monitor that, on
-// every tick, changes one 206 x 200 rectangle moving 6 pixels sideways and presents just
-// that rectangle through the window surface, sleeping in SDL between ticks.
+// every tick, changes one 206 x 200 rectangle moving 6 pixels sideways (MovingRect) and
+// presents just that rectangle through the window surface, sleeping in SDL between ticks.
 //
 //   peer_sdl_dirty [TICK_MS]     (55 by default, the saver's tick; ends on SIGTERM)
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdlib>
+
+#include "peers/moving_rect.h"
 
 int main(int argc, char** argv) {
     const Uint64 tick = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 55;
@@ -20,9 +22,10 @@ int main(int argc, char** argv) {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4)
         return 1;
+    MovingRect step;
+    if (!step.Place(surface->w, surface->h))
+        return 2;
     SDL_UpdateWindowSurface(window);
-    const int cx = 206, cy = 200;
-    int x = 0, dx = 6;
     uint32_t colour = 0;
     Uint64 next = SDL_GetTicks64() + tick;
     for (;;) {
@@ -37,16 +40,14 @@ int main(int argc, char** argv) {
         }
         next += tick;
         colour += 0x010203;
-        SDL_Rect step{x, 400, cx, cy};
-        for (int y = step.y; y < step.y + cy; ++y) {
+        SDL_Rect rect{step.x, step.y, MovingRect::kWidth, MovingRect::kHeight};
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                     y * surface->pitch);
-            for (int i = x; i < x + cx; ++i) row[i] = colour;
+            for (int i = rect.x; i < rect.x + rect.w; ++i) row[i] = colour;
         }
-        SDL_UpdateWindowSurfaceRects(window, &step, 1);
-        if (x + dx < 0 || x + dx + cx > bounds.w)
-            dx = -dx;
-        x += dx;
+        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        step.Advance();
     }
     SDL_DestroyWindow(window);
     SDL_Quit();

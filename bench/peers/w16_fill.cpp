@@ -1,34 +1,33 @@
 // The SDL peer's work as a program on the platform: a top-most window covering the screen
-// that, on every timer tick, fills one 206 x 200 rectangle moving 6 pixels sideways. Run
+// that, on every timer tick, fills one 206 x 200 rectangle moving 6 pixels sideways
+// (MovingRect, as the SDL peer's). Run
 // beside the saver and the SDL peer, it shows what the platform itself costs a tick
 // (message loop, device context, presentation, the lock's checks) with the SDL peer's
 // work, so that what the saver spends beyond it is its animation step.
 //
 //   peer_w16_fill     (ends on SIGTERM, as the saver does)
 #include "kernel/module_image.h"
+#include "peers/moving_rect.h"
 #include "windows.h"
 
 namespace {
 
-const int kCx = 206, kCy = 200, kStep = 6;
 // The saver's timer: the platform runs it at its own tick.
 const UINT kTimerMs = 10;
 
-int xFill = 0, dxFill = kStep;
+MovingRect rectFill;
 DWORD rgbFill = 0;
 
 void FillStep(HWND hWnd) {
     HDC hdc = GetDC(hWnd);
     HBRUSH hbr = CreateSolidBrush(rgbFill & 0xFFFFFF);
     HBRUSH hbrOld = (HBRUSH)SelectObject(hdc, hbr);
-    PatBlt(hdc, xFill, 400, kCx, kCy, PATCOPY);
+    PatBlt(hdc, rectFill.x, rectFill.y, MovingRect::kWidth, MovingRect::kHeight, PATCOPY);
     SelectObject(hdc, hbrOld);
     DeleteObject(hbr);
     ReleaseDC(hWnd, hdc);
     rgbFill += 0x010203;
-    if (xFill + dxFill < 0 || xFill + dxFill + kCx > GetSystemMetrics(SM_CXSCREEN))
-        dxFill = -dxFill;
-    xFill += dxFill;
+    rectFill.Advance();
 }
 
 LRESULT CALLBACK FillWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -48,6 +47,8 @@ LRESULT CALLBACK FillWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    if (!rectFill.Place(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+        return 2;
     WNDCLASS wc{};
     wc.lpfnWndProc = FillWndProc;
     wc.hInstance = hInstance;

@@ -1,8 +1,8 @@
 // The raw X peer of the running saver's presentation: a window covering the screen,
 // drawn from an X shared-memory image of its size, that on every tick changes one
-// 206 x 200 rectangle moving 6 pixels sideways and puts just that rectangle, sleeping in
-// poll between ticks. The request is flushed, not waited for: the next change to the
-// image comes a whole tick later.
+// 206 x 200 rectangle moving 6 pixels sideways (MovingRect) and puts just that rectangle, sleeping
+// in poll between ticks. The request is flushed, not waited for: the next change to the image comes
+// a whole tick later.
 //
 //   peer_xshm_dirty [TICK_MS]     (55 by default, the saver's tick; ends on SIGTERM)
 #include <X11/Xlib.h>
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+
+#include "peers/moving_rect.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
         return 1;
     int screen = DefaultScreen(display);
     int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    MovingRect step;
+    if (!step.Place(width, height))
+        return 2;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = ExposureMask;
@@ -59,8 +64,6 @@ int main(int argc, char** argv) {
     XShmPutImage(display, window, gc, image, 0, 0, 0, 0, width, height, False);
     XSync(display, False);
 
-    const int cx = 206, cy = 200;
-    int x = 0, dx = 6;
     uint32_t colour = 0;
     long long next = NowMs() + tick;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
@@ -76,19 +79,20 @@ int main(int argc, char** argv) {
         }
         next += tick;
         colour += 0x010203;
-        for (int y = 400; y < 400 + cy; ++y) {
+        const int cx = MovingRect::kWidth, cy = MovingRect::kHeight;
+        for (int y = step.y; y < step.y + cy; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image->data + y * image->bytes_per_line);
-            for (int i = x; i < x + cx; ++i) row[i] = colour;
+            for (int i = step.x; i < step.x + cx; ++i) row[i] = colour;
         }
-        XShmPutImage(display, window, gc, image, x, 400, x, 400, cx, cy, False);
+        XShmPutImage(display, window, gc, image, step.x, step.y, step.x, step.y, cx, cy, False);
         XFlush(display);
-        if (x + dx < 0 || x + dx + cx > width)
-            dx = -dx;
-        x += dx;
+        step.Advance();
     }
     XShmDetach(display, &segment);
-    XDestroyImage(image);
+    XSync(display, False);
     shmdt(segment.shmaddr);
+    image->data = nullptr;  // the segment's memory, which XDestroyImage must not free
+    XDestroyImage(image);
     XCloseDisplay(display);
     return 0;
 }

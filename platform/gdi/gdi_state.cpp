@@ -82,7 +82,7 @@ std::string Describe(WORD handle, const GdiObject& object) {
 
 }  // namespace
 
-Gdi::Gdi(display::Display& display) : display_(display), beforeBitmapUse_(DrawHeldMask) {
+Gdi::Gdi(display::Screen& screen) : screen_(screen), beforeBitmapUse_(DrawHeldMask) {
     stock_[WHITE_BRUSH] = MakeStock(SolidBrush(RGB(255, 255, 255)));
     stock_[LTGRAY_BRUSH] = MakeStock(SolidBrush(RGB(192, 192, 192)));
     stock_[GRAY_BRUSH] = MakeStock(SolidBrush(RGB(128, 128, 128)));

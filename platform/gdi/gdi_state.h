@@ -1,9 +1,10 @@
 // GDI's state: every GDI object and device context of the running task.
 //
-// One Gdi lives in the System; the API functions reach it with TheGdi(). It makes the
-// stock objects (brushes, pens, the default palette, the stock font handles and the 1 x 1
-// monochrome bitmap that memory contexts start with) when it is made; they are never
-// deleted and never listed as alive. Its accessors are inline, so that every file of GDI
+// One Gdi lives in the System, drawing on the display's screen; while it lives it is
+// current, and the API functions reach it with TheGdi(). It makes the stock objects
+// (brushes, pens, the default palette, the stock font handles and the 1 x 1 monochrome
+// bitmap that memory contexts start with) when it is made; they are never deleted and
+// never listed as alive. Its accessors are inline, so that every file of GDI
 // may use them while gdi_state.cpp, which makes the Gdi, stays above all of them.
 #pragma once
 
@@ -12,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "display/display.h"
+#include "display/screen.h"
 #include "gdi/dc.h"
 #include "gdi/held_mask.h"
 #include "gdi/object.h"
 #include "gdi/pixel_store.h"
+#include "kernel/current.h"
 #include "kernel/handle_table.h"
-#include "system.h"
 
 namespace w16::gdi {
 
@@ -29,11 +30,10 @@ class Gdi {
   public:
     static constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 
-    explicit Gdi(display::Display& display);
+    explicit Gdi(display::Screen& screen);
     ~Gdi();
 
-    display::Display& display() { return display_; }
-    display::Screen& screen() { return display_.screen(); }
+    display::Screen& screen() { return screen_; }
 
     HandleTable<GdiObject>& objects() { return objects_; }
     HandleTable<DeviceContext>& dcs() { return dcs_; }
@@ -58,7 +58,8 @@ class Gdi {
   private:
     HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object);
 
-    display::Display& display_;
+    Current<Gdi> current_{this, "GDI"};
+    display::Screen& screen_;
     HandleTable<GdiObject> objects_{HandleKind::Gdi};
     HandleTable<DeviceContext> dcs_{HandleKind::Dc};
     std::array<HGDIOBJ, kStockCount> stock_{};
@@ -69,7 +70,7 @@ class Gdi {
 };
 
 inline Gdi& TheGdi() {
-    return System::Current().gdi();
+    return Current<Gdi>::Get();
 }
 
 }  // namespace w16::gdi

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/debug.h"
+#include "kernel/file_name.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_state.h"
 #include "kernel/text_copy.h"
@@ -129,9 +131,13 @@ HFILE WINAPI OpenFile(LPCSTR lpszFile, OFSTRUCT FAR* lpOpenBuff, UINT fuMode) {
     std::memset(lpOpenBuff, 0, sizeof *lpOpenBuff);
     lpOpenBuff->cBytes = sizeof *lpOpenBuff;
     lpOpenBuff->fFixedDisk = 1;
+    // The name matches an entry of its directory in any letter case, as on MS-DOS; a file
+    // created anew takes the spelling given.
+    std::string path = w16::kernel::MatchFileName(
+        lpszFile, [](std::string_view line) { TheKernel().trace().Line(line); });
     // Longer paths than the record holds are cut there; the file is opened all the same.
-    w16::kernel::CopyCut(FullPath(lpszFile), lpOpenBuff->szPathName, OFS_MAXPATHNAME);
-    int descriptor = open(lpszFile, OpenFlags(fuMode) | O_CLOEXEC, 0666);
+    w16::kernel::CopyCut(FullPath(path.c_str()), lpOpenBuff->szPathName, OFS_MAXPATHNAME);
+    int descriptor = open(path.c_str(), OpenFlags(fuMode) | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         lpOpenBuff->nErrCode = DosError(errno);
         return HFILE_ERROR;

@@ -2,7 +2,8 @@
 // not open (or has closed) is a bad handle rather than some other file of the process.
 //
 // Names without a directory resolve against the current directory, as on the real
-// system; no search path is walked. Files still open at exit are listed as alive.
+// system; no search path is walked. A name matches an entry of its directory in any
+// letter case (file_name.h). Files still open at exit are listed as alive.
 #pragma once
 
 #include <set>

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -176,10 +175,9 @@ bool ReplaceFile(const WriteTarget& target, const std::string& temporary, mode_t
     return true;
 }
 
-void EndProcessBetweenWrites(int status) {
+void StopFileWrites() {
+    // Held for good: the process ends while it holds it.
     WriteInProgress().lock();
-    std::fflush(stderr);
-    _exit(status);
 }
 
 }  // namespace w16::kernel

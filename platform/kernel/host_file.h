@@ -79,9 +79,9 @@ std::optional<WriteTarget> FindWriteTarget(const std::string& path, std::string&
 bool ReplaceFile(const WriteTarget& target, const std::string& temporary, mode_t newMode,
                  const std::function<bool(int descriptor)>& fill, std::string& error);
 
-// Ends the process at once with `status`, as soon as no ReplaceFile is under way in any
-// thread: for an end from outside that cannot wait for the program (a start that SIGTERM
-// interrupts, a display that is gone).
-[[noreturn]] void EndProcessBetweenWrites(int status);
+// Waits for a ReplaceFile under way in any thread to end, and keeps every later one from
+// starting: for an end of the process from outside that cannot wait for the program (a
+// start that a signal interrupts, a display that is gone), which then ends it at once.
+void StopFileWrites();
 
 }  // namespace w16::kernel

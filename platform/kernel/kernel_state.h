@@ -1,14 +1,15 @@
 // The kernel's state: everything KERNEL keeps for the running task.
 //
-// One Kernel lives in the System. Each service keeps its part in a class of its own
-// (memory, modules, files, initialization files) and nowhere else; the API functions reach
-// it with TheKernel().
+// One Kernel lives in the System, which makes it first; while it lives it is current. Each
+// service keeps its part in a class of its own (memory, modules, files, initialization
+// files) and nowhere else; the API functions reach it with TheKernel().
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "kernel/clock.h"
+#include "kernel/current.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
@@ -16,7 +17,6 @@
 #include "kernel/profile.h"
 #include "kernel/settings.h"
 #include "kernel/trace.h"
-#include "system.h"
 
 namespace w16::kernel {
 
@@ -38,6 +38,7 @@ class Kernel {
     void ReportLive(std::vector<std::string>& lines) const;
 
   private:
+    Current<Kernel> current_{this, "kernel"};
     const Settings& settings_;
     Debug debug_;
     Clock clock_;
@@ -49,7 +50,7 @@ class Kernel {
 };
 
 inline Kernel& TheKernel() {
-    return System::Current().kernel();
+    return Current<Kernel>::Get();
 }
 
 }  // namespace w16::kernel

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/ansi.h"
 #include "kernel/debug.h"
+#include "kernel/file_name.h"
 #include "kernel/host_file.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_state.h"
@@ -119,9 +121,21 @@ IniText Profiles::ReadText(const std::string& path) {
 }
 
 std::string Profiles::Resolve(std::string_view file) const {
-    if (file.find('/') != std::string_view::npos)
-        return std::string(file);
-    return settings_.windowsDir + "/" + std::string(file);
+    std::string path = file.find('/') != std::string_view::npos
+                           ? std::string(file)
+                           : settings_.windowsDir + "/" + std::string(file);
+    return MatchFileName(path, [this](std::string_view line) { trace_.Line(line); });
+}
+
+std::optional<std::string> Profiles::Overridden(LPCSTR section, LPCSTR key, LPCSTR file) const {
+    if (!section || !key || !file)
+        return std::nullopt;
+    for (const ProfileOverride& given : settings_.profileOverrides) {
+        if (Resolve(given.file) == Resolve(file) && EqualNoCase(given.section, section) &&
+            EqualNoCase(given.key, key))
+            return given.value;
+    }
+    return std::nullopt;
 }
 
 int Profiles::GetString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, int size,
@@ -129,6 +143,8 @@ int Profiles::GetString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffe
     if (!buffer || size <= 0)
         return 0;
     auto room = static_cast<std::size_t>(size);
+    if (auto value = Overridden(section, key, file))
+        return static_cast<int>(CopyCut(*value, buffer, room));
     IniText text = file ? ReadText(Resolve(file)) : IniText();
     if (!section)
         return CopyList(text.SectionList(room), buffer, room);
@@ -142,8 +158,8 @@ int Profiles::GetString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffe
 }
 
 UINT Profiles::GetInt(LPCSTR section, LPCSTR key, int fallback, LPCSTR file) {
-    std::optional<std::string> value;
-    if (section && key && file)
+    std::optional<std::string> value = Overridden(section, key, file);
+    if (!value && section && key && file)
         value = ReadText(Resolve(file)).Value(section, key);
     // An empty value counts as missing.
     if (!value || value->empty())

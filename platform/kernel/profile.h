@@ -101,11 +101,14 @@ class Profiles {
     BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
     // Where a file of that name lives: a name without a directory is in the Windows
-    // directory.
+    // directory, and the name matches an entry there in any letter case (file_name.h).
     std::string Resolve(std::string_view file) const;
 
   private:
     IniText ReadText(const std::string& path);
+    // The value the system hands this run for the key (Settings::profileOverrides), which
+    // reads in place of the file's.
+    std::optional<std::string> Overridden(LPCSTR section, LPCSTR key, LPCSTR file) const;
 
     const Settings& settings_;
     Debug& debug_;

@@ -197,6 +197,7 @@ Settings Settings::FromEnvironment(std::string* warnings) {
         else
             Warn(warnings, "W16_SCALE", text);
     }
+    s.gdkScale = EnvOr("GDK_SCALE", "");
     s.driver = EnvOr("W16_DRIVER", "");
     s.input = EnvOr("W16_INPUT", "");
     s.snapshot = EnvOr("W16_SNAPSHOT", "");

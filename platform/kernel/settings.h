@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -20,11 +21,21 @@ struct HostWindow {
     std::string given;  // as the host wrote it, for messages: "0x600d5f", "-root"
 };
 
+// A value of an initialization file that the system hands a program for one run, as
+// though the file held it: the file is neither read nor written for it.
+struct ProfileOverride {
+    std::string file;  // as a program names it: "control.ini"
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
 struct Settings {
     bool debug = false;                 // W16_DEBUG=1: the debug kernel
     unsigned tickMs = 55;               // W16_TICK_MS: period of the system timer
     SIZE screen{640, 480};              // W16_SCREEN=WxH: the headless screen
-    int scale = 0;                      // W16_SCALE: 1 to 4 monitor pixels a side; 0: the monitor's
+    int scale = 0;                      // W16_SCALE: 1 to 4 monitor pixels a side; 0: the desktop's
+    std::string gdkScale;               // GDK_SCALE: the desktop's scale, as given
     std::string driver;                 // W16_DRIVER: "sdl", "headless" or "" (pick)
     std::string input;                  // W16_INPUT: headless input script (@FILE reads it)
     std::string snapshot;               // W16_SNAPSHOT: PNG of the screen at exit
@@ -39,6 +50,7 @@ struct Settings {
     std::string xDisplay;               // DISPLAY: the X display, part of the lock's key
     std::string hostWindowVariable;     // XSCREENSAVER_WINDOW: a host's window, as given
     std::optional<HostWindow> host;     // set by task start-up: the host's window, if any
+    std::vector<ProfileOverride> profileOverrides;  // set by task start-up from host options
 
     // Reads the settings from the process environment. Malformed values keep their
     // defaults; `warnings` receives one line for each.

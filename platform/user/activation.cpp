@@ -1,7 +1,11 @@
 // Activation, focus and capture: which top-level window is active, which window takes
 // the keys, which one holds the mouse.
+#include "user/activation.h"
+
+#include "user/paint.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

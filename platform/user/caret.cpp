@@ -1,5 +1,9 @@
 // The caret: creation, position, hiding and showing, blinking.
+#include "user/caret.h"
+
+#include "user/timer.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

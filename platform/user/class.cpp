@@ -1,10 +1,13 @@
 // Window classes: RegisterClass and its queries, the atom table of names, and the tokens
 // that stand for window procedures in the API's LONG values.
+#include "user/class.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "kernel/services.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -50,9 +50,9 @@ struct SystemClass {
 
 // The rows, each in the file of its window procedure.
 extern const SystemClass kDialogClass;   // dialog.cpp
-extern const SystemClass kButtonClass;   // button.cpp
-extern const SystemClass kEditClass;     // edit.cpp
-extern const SystemClass kStaticClass;   // static.cpp
+extern const SystemClass kButtonClass;   // controls/button.cpp
+extern const SystemClass kEditClass;     // controls/edit.cpp
+extern const SystemClass kStaticClass;   // controls/static.cpp
 extern const SystemClass kMenuClass;     // menu.cpp: the system menu's drop-down
 extern const SystemClass kHelpClass;     // help.cpp: the help window
 extern const SystemClass kDesktopClass;  // defwindow.cpp

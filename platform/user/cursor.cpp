@@ -1,8 +1,11 @@
 // The cursor: shape, show count, position, and the window it points at.
+#include "user/cursor.h"
+
 #include <algorithm>
 
 #include "display/display.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -1,9 +1,12 @@
 // Window device contexts: the visible regions of windows, and the contexts on them, kept
 // clipped to those regions.
+#include "user/dc.h"
+
 #include <algorithm>
 
 #include "gdi/window_dc.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

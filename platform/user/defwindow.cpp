@@ -1,23 +1,31 @@
 // DefWindowProc: the default behaviour of every window.
 //
 // Menus are not kept here: a press on the system-menu box sends WM_SYSCOMMAND
-// SC_MOUSEMENU, which does nothing until a menu manager answers it, and Alt or F10 alone
-// open no menu. Double-clicking the box closes the window, as on the 16-bit system; a
+// SC_MOUSEMENU, and the release of Alt or F10 pressed alone sends the top-level window
+// SC_KEYMENU, which the dialog manager answers with the system menu (menu.cpp) and which
+// does nothing here. Double-clicking the box closes the window, as on the 16-bit system; a
 // press on the caption sends SC_MOVE | HTCAPTION, whose default moves the window (move.cpp).
 // Deviation: there is no task list, so SC_TASKLIST (Ctrl+Esc) does nothing.
 #include <algorithm>
 #include <cstring>
 
+#include "user/activation.h"
+#include "user/class.h"
+#include "user/cursor.h"
+#include "user/input.h"
 #include "user/move.h"
 #include "user/nonclient.h"
+#include "user/paint.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
 namespace {
 
 constexpr LPARAM kAltDown = 1 << 29;
+constexpr LPARAM kRepeat = 1 << 30;  // the key was down before
 
 HWND TopLevelHwnd(Window& w) {
     return TopLevelOf(&w)->hwnd;
@@ -142,10 +150,14 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_SYSKEYDOWN:
-            if (!(lParam & kAltDown))
-                return 0;
-            if (wParam == VK_F4)
+            if (!(lParam & kRepeat))
+                ArmMenuKeyTap(static_cast<WORD>(wParam));
+            if (wParam == VK_F4 && (lParam & kAltDown))
                 PostMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_SYSKEYUP:
+            if (TakeMenuKeyTap(static_cast<WORD>(wParam)))
+                SendMessage(TopLevelHwnd(*w), WM_SYSCOMMAND, SC_KEYMENU, 0);
             return 0;
         case WM_ERASEBKGND: {
             if (!w->cls || !w->cls->background || !wParam)

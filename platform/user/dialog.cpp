@@ -1,5 +1,6 @@
 // Dialog boxes: the dialog class, making a dialog from its layout, the modal run,
 // DefDlgProc, EndDialog, DialogBox and the dialog units' API.
+#include "user/class.h"
 #include "user/dialog.h"
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include "gdi/gdi.h"
 #include "kernel/services.h"
 #include "kernel/resource.h"
+#include "user/message.h"
 #include "user/nonclient.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
@@ -81,9 +84,12 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             UINT command = wParam & 0xFFF0;
             if (!SystemCommandAllowed(hwnd, command))
                 return 0;
-            if (command == SC_MOUSEMENU || (command == SC_KEYMENU && lParam == ' ')) {
-                if (GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU)
-                    TrackSystemMenu(hwnd);
+            if (command == SC_MOUSEMENU) {
+                TrackSystemMenu(hwnd);
+                return 0;
+            }
+            if (command == SC_KEYMENU && (lParam == 0 || lParam == ' ')) {
+                TrackKeyboardMenu(hwnd, lParam == ' ');
                 return 0;
             }
             return DefWindowProc(hwnd, message, wParam, lParam);

@@ -136,10 +136,12 @@ void PaintWith(HWND hwnd, void (*paint)(HWND, HDC));
 LRESULT ControlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
                        void (*paint)(HWND, HDC));
 
-// The system menu (menu.cpp): whether a command of a dialog's system menu may run, and
-// the drop-down that Alt+Space or a click on the system-menu box opens.
+// The system menu (menu.cpp): whether a command of a dialog's system menu may run, the
+// drop-down that a click on the system-menu box opens, and the keyboard's menu mode
+// (SC_KEYMENU: Alt or F10 alone, or with the menu `dropped` at once, Alt+Space).
 bool SystemCommandAllowed(HWND hwnd, UINT command);
 void TrackSystemMenu(HWND hwnd);
+void TrackKeyboardMenu(HWND hwnd, bool dropped);
 
 // A text for the trace: control characters shown as C escapes, on one line.
 std::string TraceText(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 using namespace w16;

@@ -4,6 +4,7 @@
 
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -1,4 +1,5 @@
 // WinHelp: the platform's help engine, its help files and its window.
+#include "user/class.h"
 #include "user/help.h"
 
 #include <algorithm>
@@ -75,8 +76,9 @@ std::optional<std::string> ReadHelpFile(const std::string& name) {
     std::filesystem::path given(name);
     std::optional<std::filesystem::path> path =
         given.has_parent_path()
-            ? FindHelpFile(given.filename().string(), std::vector{given.parent_path()})
-            : FindHelpFile(name, HelpDirectories(WindowsDir()));
+            ? FindHelpFile(given.filename().string(), std::vector{given.parent_path()},
+                           kernel::TraceLine)
+            : FindHelpFile(name, HelpDirectories(WindowsDir()), kernel::TraceLine);
     if (!path)
         return std::nullopt;
     kernel::HostFileText file = kernel::ReadRegularFile(path->string(), kMaxHelpFile);

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wintypes.h"
@@ -36,8 +38,11 @@ std::optional<HelpFile> ParseHelpFile(const std::string& text);
 // Windows directory (when given), the installed help files, the source tree's copies.
 std::vector<std::filesystem::path> HelpDirectories(const std::string& windowsDir);
 
-// The first of `dirs` that holds `name`, as given or in lower case; nullopt when none does.
-std::optional<std::filesystem::path> FindHelpFile(const std::string& name,
-                                                  std::span<const std::filesystem::path> dirs);
+// The first of `dirs` that holds `name` as a file, in any letter case (the exact spelling
+// first, kernel/file_name.h); nullopt when none does. `note` hears the trace's line when
+// several names of one directory match.
+std::optional<std::filesystem::path> FindHelpFile(
+    const std::string& name, std::span<const std::filesystem::path> dirs,
+    const std::function<void(std::string_view)>& note = {});
 
 }  // namespace w16::user

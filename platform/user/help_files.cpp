@@ -1,7 +1,7 @@
 // Where WinHelp looks for a help file that is named without a directory.
 #include "user/help.h"
 
-#include <cctype>
+#include "kernel/file_name.h"
 
 namespace w16::user {
 
@@ -20,18 +20,15 @@ std::vector<std::filesystem::path> HelpDirectories(const std::string& windowsDir
     return dirs;
 }
 
-std::optional<std::filesystem::path> FindHelpFile(const std::string& name,
-                                                  std::span<const std::filesystem::path> dirs) {
+std::optional<std::filesystem::path> FindHelpFile(
+    const std::string& name, std::span<const std::filesystem::path> dirs,
+    const std::function<void(std::string_view)>& note) {
     namespace fs = std::filesystem;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::error_code error;
     for (const fs::path& dir : dirs) {
-        for (const std::string& candidate : {name, lower}) {
-            fs::path path = dir / candidate;
-            if (fs::is_regular_file(path, error))
-                return path;
-        }
+        fs::path path = kernel::MatchFileName((dir / name).string(), note);
+        if (fs::is_regular_file(path, error))
+            return path;
     }
     return std::nullopt;
 }

@@ -1,4 +1,6 @@
 // Hooks: SetWindowsHook, UnhookWindowsHook, DefHookProc, CallMsgFilter.
+#include "user/hook.h"
+
 #include <algorithm>
 #include <cstdio>
 

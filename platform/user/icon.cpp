@@ -13,6 +13,7 @@
 #include "gdi/gdi.h"
 #include "kernel/services.h"
 #include "kernel/resource.h"
+#include "user/user.h"
 #include "user/user_state.h"
 
 namespace w16::user {

@@ -1,7 +1,15 @@
 // Input: the driver's raw events into queued messages.
+#include "user/input.h"
+
 #include <cstdlib>
 
 #include "display/driver.h"
+#include "user/activation.h"
+#include "user/class.h"
+#include "user/cursor.h"
+#include "user/hook.h"
+#include "user/message.h"
+#include "user/window.h"
 #include "user/window_events.h"
 #include "user/user_state.h"
 #include "windows.h"
@@ -51,9 +59,19 @@ Window* KeyTarget(WORD vk, bool& sys) {
     return w && !(w->style & WS_DISABLED) ? w : nullptr;
 }
 
+// The press of any key but a repeat of the menu key ends its tap, and so does a button's;
+// DefWindowProc starts one when a press of Alt or F10 reaches it (ArmMenuKeyTap).
+void NoteKeyPress(WORD vk, bool wasDown) {
+    WORD& menuKey = TheUser().input().menuKey;
+    if (!(wasDown && vk == menuKey))
+        menuKey = 0;
+}
+
 void DeliverKey(WORD vk, bool down, std::optional<std::string> typed) {
     bool wasDown = IsKeyDown(vk);
     SetKeyState(vk, down);
+    if (down)
+        NoteKeyPress(vk, wasDown);
     // As on the 16-bit system, the task-switching keys never reach the focus: their press
     // is sent to the active window as its system command, which a dialog may refuse.
     if (WPARAM command = down ? SystemKeyCommand(vk) : 0) {
@@ -143,6 +161,8 @@ void DeliverMouse(const display::InputEvent& event) {
     UINT clientMessage = WM_MOUSEMOVE;
     if (!move) {
         SetKeyState(ButtonKey(event.button), down);
+        if (down)
+            user.input().menuKey = 0;
         clientMessage = ButtonDownMessage(event.button) + (down ? 0 : 1);
     }
     if (Window* capture = PeekWindow(GetCapture())) {

@@ -1,7 +1,9 @@
-// The keyboard: key state and the translation of keys into characters: those the driver
-// says a key typed on the user's layout, else the US layout's.
+// The keyboard: key state, the tap of the menu key, and the translation of keys into
+// characters: those the driver says a key typed on the user's layout, else the US layout's.
 #include "display/driver.h"
 #include "display/keys.h"
+#include "user/input.h"
+#include "user/message.h"
 #include "user/user_state.h"
 #include "windows.h"
 
@@ -115,6 +117,23 @@ void SetKeyState(WORD vk, bool down) {
 
 bool IsKeyDown(WORD vk) {
     return Down(vk);
+}
+
+void ArmMenuKeyTap(WORD vk) {
+    if (vk == VK_MENU || vk == VK_F10)
+        TheUser().input().menuKey = vk;
+}
+
+bool TakeMenuKeyTap(WORD vk) {
+    WORD& menuKey = TheUser().input().menuKey;
+    bool tapped = vk != 0 && menuKey == vk && !Down(vk);
+    if (tapped)
+        menuKey = 0;
+    return tapped;
+}
+
+void ForgetMenuKeyTap() {
+    TheUser().input().menuKey = 0;
 }
 
 }  // namespace w16::user

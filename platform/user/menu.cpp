@@ -1,5 +1,11 @@
-// The system menu of the dialog manager's windows: its items and their states, and the
-// drop-down that Alt+Space or a click on the system-menu box opens.
+// The system menu of the dialog manager's windows: its items and their states, the
+// drop-down that Alt+Space or a click on the system-menu box opens, and the keyboard's menu
+// mode that Alt or F10 pressed alone starts.
+//
+// In the keyboard's mode the system-menu box is selected (drawn inverted) with nothing
+// dropped: Enter, Down or Up drops the menu, the items' underlined letters choose them,
+// and Esc, Alt, F10 or a click elsewhere leave. Esc in a drop-down opened from the keyboard
+// goes back to the selected box, as Windows 3.1's menu bar did.
 //
 // Only dialogs (message boxes among them) keep a system menu; its items are Move, Close,
 // a separator and Switch To, as on a Windows 3.1 dialog. A menu's handle is its window's
@@ -8,12 +14,18 @@
 // answers Move (move.cpp), and nothing Switch To.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "gdi/gdi.h"
 #include "kernel/handle_table.h"
 #include "kernel/services.h"
+#include "user/class.h"
 #include "user/dialog.h"
+#include "user/input.h"
+#include "user/message.h"
+#include "user/nonclient.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
@@ -186,29 +198,63 @@ int ItemOfMnemonic(char c) {
     return -1;
 }
 
-// One message of the drop-down's loop; sets `chosen` or `done` when the menu ends.
-bool TrackMessage(HWND popup, const MenuMetrics& m, const MSG& msg, int& chosen, bool& done) {
+// How the drop-down ended: an item chosen (enabled or not), Esc, or anything else that
+// closes it (Alt, F10, a click elsewhere, its window gone).
+enum class PopupEnd { Chosen, Escaped, Dismissed };
+
+bool IsMenuKey(WPARAM vk) {
+    return vk == VK_MENU || vk == VK_F10;
+}
+
+// A mouse button's message, of the client area (WM_LBUTTONDOWN..) or of the frame
+// (WM_NCLBUTTONDOWN..): each button has three in a row, its press, its release and its
+// double-click (the input layer makes the frame's by the same offsets).
+enum class ButtonMessage { None, Press, Release };
+
+ButtonMessage KindOfButtonMessage(UINT message) {
+    UINT offset;
+    if (message >= WM_LBUTTONDOWN && message < WM_LBUTTONDOWN + 9)
+        offset = message - WM_LBUTTONDOWN;
+    else if (message >= WM_NCLBUTTONDOWN && message < WM_NCLBUTTONDOWN + 9)
+        offset = message - WM_NCLBUTTONDOWN;
+    else
+        return ButtonMessage::None;
+    return offset % 3 == 1 ? ButtonMessage::Release : ButtonMessage::Press;
+}
+
+// One message of the drop-down's loop; sets `end` (and `chosen`) when the menu closes.
+// Only keys that do nothing here are translated, so that no character of Esc or Enter is
+// left behind for the window the menu returns to.
+bool TrackMessage(HWND popup, const MenuMetrics& m, const MSG& msg, int& chosen,
+                  std::optional<PopupEnd>& end) {
     auto* ps = ExtraRecord<PopupState>(popup);
     if (!ps)
         return false;
     switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (msg.wParam == VK_ESCAPE || msg.wParam == VK_MENU)
-                done = true;
-            if (msg.wParam == VK_UP || msg.wParam == VK_DOWN)
+            if (msg.wParam == VK_ESCAPE) {
+                end = PopupEnd::Escaped;
+            } else if (IsMenuKey(msg.wParam)) {
+                // The press closes the menu; its release must not open it again.
+                ForgetMenuKeyTap();
+                end = PopupEnd::Dismissed;
+            } else if (msg.wParam == VK_UP || msg.wParam == VK_DOWN) {
                 Select(popup, Step(ps->selected, msg.wParam == VK_UP ? -1 : 1));
-            if (msg.wParam == VK_RETURN && ps->selected >= 0) {
-                chosen = ps->selected;
-                done = true;
+            } else if (msg.wParam == VK_RETURN) {
+                if (ps->selected >= 0) {
+                    chosen = ps->selected;
+                    end = PopupEnd::Chosen;
+                }
+            } else {
+                TranslateMessage(&msg);
             }
-            TranslateMessage(&msg);
             return true;
         case WM_CHAR:
         case WM_SYSCHAR:
             if (int i = ItemOfMnemonic(static_cast<char>(msg.wParam)); i >= 0) {
                 chosen = i;
-                done = true;
+                end = PopupEnd::Chosen;
             }
             return true;
         case WM_KEYUP:
@@ -217,35 +263,29 @@ bool TrackMessage(HWND popup, const MenuMetrics& m, const MSG& msg, int& chosen,
         default:
             break;
     }
-    if (msg.hwnd != popup || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
-        return false;
+    if (msg.hwnd != popup || msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) {
+        if (KindOfButtonMessage(msg.message) != ButtonMessage::Press)
+            return false;
+        end = PopupEnd::Dismissed;
+        return true;
+    }
     POINT pt = MAKEPOINT(msg.lParam);
     int item = ItemAt(m, pt);
     if (msg.message == WM_MOUSEMOVE) {
         if (item >= 0)
             Select(popup, item);
     } else if (msg.message == WM_LBUTTONDOWN && item < 0) {
-        done = true;
+        end = PopupEnd::Dismissed;
     } else if (msg.message == WM_LBUTTONUP && item >= 0) {
         chosen = item;
-        done = true;
+        end = PopupEnd::Chosen;
     }
     return true;
 }
 
-}  // namespace
-
-bool SystemCommandAllowed(HWND hwnd, UINT command) {
-    DialogState* st = DialogStateOf(hwnd);
-    int i = ItemIndex(command, MF_BYCOMMAND);
-    return !st || !st->menuMade || i < 0 || !(st->menuFlags[i] & (MF_GRAYED | MF_DISABLED));
-}
-
-void TrackSystemMenu(HWND hwnd) {
-    DialogState* st = DialogStateOf(hwnd);
-    if (!st)
-        return;
-    st->menuMade = true;
+// Drops the system menu below the box with item `first` selected and runs it until it
+// closes; `chosen` gets the item chosen.
+PopupEnd RunPopup(HWND hwnd, int first, int& chosen) {
     MenuMetrics m = Measure();
     RECT window;
     GetWindowRect(hwnd, &window);
@@ -258,22 +298,154 @@ void TrackSystemMenu(HWND hwnd) {
     if (!ps) {
         if (popup)
             DestroyWindow(popup);
-        return;
+        return PopupEnd::Dismissed;
     }
-    *ps = PopupState{hwnd, Step(-1, 1)};
+    *ps = PopupState{hwnd, first};
     ShowWindow(popup, SW_SHOWNA);
     SetCapture(popup);
-    int chosen = -1;
-    bool done = false;
+    std::optional<PopupEnd> end;
     RunModalLoop(
-        hwnd, [&] { return done || !IsWindow(popup) || !IsWindow(hwnd); }, MSGF_MENU,
-        [&](MSG& msg) { return TrackMessage(popup, m, msg, chosen, done); });
+        hwnd, [&] { return end || !IsWindow(popup) || !IsWindow(hwnd); }, MSGF_MENU,
+        [&](MSG& msg) { return TrackMessage(popup, m, msg, chosen, end); });
     if (GetCapture() == popup)
         ReleaseCapture();
     if (IsWindow(popup))
         DestroyWindow(popup);
+    return end.value_or(PopupEnd::Dismissed);
+}
+
+// The state of the keyboard's menu while the system-menu box is selected and nothing
+// dropped: a key drops the menu (`drop`, the item to select), chooses an item by its
+// mnemonic (`chosen`) or leaves (`done`).
+struct BoxMode {
+    HWND hwnd = 0;
+    int chosen = -1;
+    int drop = -1;
+    bool done = false;
+};
+
+// Whether a press that came to the window holding the capture fell on its system-menu box.
+bool PressedOnBox(HWND hwnd, const MSG& msg) {
+    if (msg.hwnd != hwnd)
+        return false;
+    POINT at = MAKEPOINT(msg.lParam);
+    ClientToScreen(hwnd, &at);
+    return SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTSYSMENU;
+}
+
+// One message while the box is selected. The keys and buttons are the menu's; the rest
+// (timers, painting, mouse moves) goes on as usual.
+bool BoxMessage(BoxMode& mode, const MSG& msg) {
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (msg.wParam == VK_RETURN || msg.wParam == VK_DOWN) {
+                mode.drop = Step(-1, 1);
+            } else if (msg.wParam == VK_UP) {
+                mode.drop = Step(0, -1);
+            } else if (msg.wParam == VK_ESCAPE) {
+                mode.done = true;
+            } else if (IsMenuKey(msg.wParam)) {
+                // A second Alt (or F10) leaves, and its release must not come back.
+                ForgetMenuKeyTap();
+                mode.done = true;
+            } else {
+                TranslateMessage(&msg);
+            }
+            return true;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (int i = ItemOfMnemonic(static_cast<char>(msg.wParam)); i >= 0) {
+                mode.chosen = i;
+                mode.done = true;
+            } else {
+                MessageBeep(0);
+            }
+            return true;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            return true;
+        default:
+            break;
+    }
+    ButtonMessage button = KindOfButtonMessage(msg.message);
+    if (button == ButtonMessage::Press) {
+        // A press on the box drops its menu, as on the real system; anywhere else it
+        // leaves, and is not passed on.
+        if (msg.message == WM_LBUTTONDOWN && PressedOnBox(mode.hwnd, msg))
+            mode.drop = Step(-1, 1);
+        else
+            mode.done = true;
+        return true;
+    }
+    return button == ButtonMessage::Release;
+}
+
+// Posts the command of the item chosen, unless it is greyed or disabled.
+void PostChoice(HWND hwnd, int chosen) {
     if (chosen >= 0 && IsWindow(hwnd) && SystemCommandAllowed(hwnd, kSystemMenuIds[chosen]))
         PostMessage(hwnd, WM_SYSCOMMAND, kSystemMenuIds[chosen], 0);
+}
+
+void SelectBox(HWND hwnd, bool selected) {
+    if (Window* w = PeekWindow(hwnd))
+        SelectSystemBox(*w, selected);
+}
+
+bool HasSystemMenu(HWND hwnd) {
+    DialogState* st = DialogStateOf(hwnd);
+    if (!st || !(GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU))
+        return false;
+    st->menuMade = true;
+    return true;
+}
+
+}  // namespace
+
+bool SystemCommandAllowed(HWND hwnd, UINT command) {
+    DialogState* st = DialogStateOf(hwnd);
+    int i = ItemIndex(command, MF_BYCOMMAND);
+    return !st || !st->menuMade || i < 0 || !(st->menuFlags[i] & (MF_GRAYED | MF_DISABLED));
+}
+
+void TrackSystemMenu(HWND hwnd) {
+    if (!HasSystemMenu(hwnd))
+        return;
+    SelectBox(hwnd, true);
+    int chosen = -1;
+    RunPopup(hwnd, Step(-1, 1), chosen);
+    SelectBox(hwnd, false);
+    PostChoice(hwnd, chosen);
+}
+
+void TrackKeyboardMenu(HWND hwnd, bool dropped) {
+    if (!HasSystemMenu(hwnd))
+        return;
+    SelectBox(hwnd, true);
+    BoxMode mode{.hwnd = hwnd, .drop = dropped ? Step(-1, 1) : -1};
+    for (;;) {
+        if (mode.drop >= 0) {
+            PopupEnd end = RunPopup(hwnd, mode.drop, mode.chosen);
+            mode.drop = -1;
+            // Esc in the drop-down goes back to the box, which stays selected.
+            if (end != PopupEnd::Escaped)
+                break;
+        }
+        // Every press comes here, as the real system's menu loop took them all.
+        SetCapture(hwnd);
+        bool running = RunModalLoop(
+            hwnd,
+            [&] {
+                return mode.done || mode.drop >= 0 || !IsWindow(hwnd) || GetActiveWindow() != hwnd;
+            },
+            MSGF_MENU, [&](MSG& msg) { return BoxMessage(mode, msg); });
+        if (!running || mode.drop < 0)
+            break;
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    SelectBox(hwnd, false);
+    PostChoice(hwnd, mode.chosen);
 }
 
 namespace {

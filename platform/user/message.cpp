@@ -1,6 +1,11 @@
 // Messages sent: the call of a window procedure, the WH_CALLWNDPROC hooks on the way, and
 // the names of registered messages.
+#include "user/message.h"
+
+#include "user/class.h"
+#include "user/hook.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -4,7 +4,13 @@
 
 #include "display/display.h"
 #include "kernel/services.h"
+#include "user/hook.h"
+#include "user/input.h"
+#include "user/message.h"
+#include "user/paint.h"
+#include "user/timer.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -1,5 +1,8 @@
 // The queue: posted messages, input messages and what the last one retrieved was.
+#include "user/cursor.h"
+#include "user/message.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -6,11 +6,13 @@
 // driver told): every top-level window is a native window of the user's desktop, and an
 // outline drawn outside it could not be seen. The cursor keeps its shape, for want of the
 // four-headed arrow among the system's cursors.
+#include "user/message.h"
 #include "user/move.h"
 
 #include <algorithm>
 
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

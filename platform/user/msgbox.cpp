@@ -7,6 +7,7 @@
 #include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

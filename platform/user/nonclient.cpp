@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
@@ -74,8 +75,8 @@ void DrawFrameBand(HDC hdc, int w, int h, int width, int bandColour) {
 }
 
 // The system-menu box: a grey square holding the bar of the menu's hot key, with a line
-// at its right.
-void DrawSystemBox(HDC hdc, int left, int top, int size) {
+// at its right; inverted while its menu is selected, as Windows 3.1 showed it.
+void DrawSystemBox(HDC hdc, int left, int top, int size, bool selected) {
     Fill(hdc, left, top, left + size - 1, top + size, COLOR_BTNFACE);
     Fill(hdc, left + size - 1, top, left + size, top + size, COLOR_WINDOWFRAME);
     int barLeft = left + 2, barRight = left + size - 4;
@@ -83,6 +84,11 @@ void DrawSystemBox(HDC hdc, int left, int top, int size) {
     Fill(hdc, barLeft + 1, barTop + 1, barRight + 1, barBottom + 1, COLOR_BTNSHADOW);
     Outline(hdc, barLeft, barTop, barRight, barBottom, COLOR_WINDOWFRAME);
     Fill(hdc, barLeft + 1, barTop + 1, barRight - 1, barBottom - 1, COLOR_BTNHIGHLIGHT);
+    if (selected) {
+        RECT box{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                 static_cast<int16_t>(left + size - 1), static_cast<int16_t>(top + size)};
+        InvertRect(hdc, &box);
+    }
 }
 
 // The width of each box of the caption: its own line and the title bar's height.
@@ -120,7 +126,7 @@ void DrawCaption(HDC hdc, const Window& w, int frame, bool active) {
     Fill(hdc, left, top, right, bottom, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     Fill(hdc, left, bottom, right, bottom + 1, COLOR_WINDOWFRAME);
     if (w.style & WS_SYSMENU) {
-        DrawSystemBox(hdc, left, top, BoxWidth());
+        DrawSystemBox(hdc, left, top, BoxWidth(), w.systemBoxSelected);
         left += BoxWidth();
     }
     if (w.style & WS_MAXIMIZEBOX) {
@@ -225,6 +231,14 @@ void DrawFrame(Window& w, bool active) {
     if (HasCaption(w.style))
         DrawCaption(hdc, w, f, active);
     ReleaseDC(w.hwnd, hdc);
+}
+
+void SelectSystemBox(Window& w, bool selected) {
+    if (w.systemBoxSelected == selected)
+        return;
+    w.systemBoxSelected = selected;
+    if (IsShown(w))
+        DrawFrame(w, w.ncActive);
 }
 
 }  // namespace w16::user

@@ -20,5 +20,8 @@ RECT ClientFromWindowRect(const RECT& window, DWORD style, DWORD exStyle);
 LRESULT HitTest(const Window& w, POINT screen);
 // Draws the frame and caption, active or inactive (WM_NCPAINT, WM_NCACTIVATE).
 void DrawFrame(Window& w, bool active);
+// Shows the system-menu box selected (inverted) or not, as the menu's keyboard mode and
+// its drop-down do.
+void SelectSystemBox(Window& w, bool selected);
 
 }  // namespace w16::user

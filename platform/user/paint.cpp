@@ -1,9 +1,15 @@
 // Painting: update regions, BeginPaint and EndPaint, and repainting what changes of
 // windows uncover.
+#include "user/paint.h"
+
 #include <algorithm>
 
 #include "gdi/window_dc.h"
+#include "kernel/handle_table.h"
+#include "user/caret.h"
+#include "user/dc.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -4,6 +4,7 @@
 // Each row lives in the file of its window procedure (name, class style, procedure, window
 // extra bytes, system cursor, background colour index + 1); User registers every row at
 // start-up as a global class of instance 0, in this order.
+#include "user/class.h"
 #include "user/user_state.h"
 #include "windows.h"
 

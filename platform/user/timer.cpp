@@ -1,9 +1,13 @@
 // Timers on the ticks of the system timer.
+#include "user/timer.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "kernel/services.h"
+#include "user/cursor.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

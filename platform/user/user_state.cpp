@@ -5,6 +5,20 @@
 
 #include "display/display.h"
 #include "gdi/window_dc.h"
+#include "kernel/handle_table.h"
+#include "kernel/settings.h"
+#include "user/activation.h"
+#include "user/caret.h"
+#include "user/class.h"
+#include "user/cursor.h"
+#include "user/dc.h"
+#include "user/hook.h"
+#include "user/icon.h"
+#include "user/input.h"
+#include "user/message.h"
+#include "user/timer.h"
+#include "user/toplevel.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
@@ -32,12 +46,25 @@ User::User(const Settings& settings, display::Display& display)
       debug_(settings.debug),
       windowsDir_(settings.windowsDir),
       display_(display),
-      windowFreed_(WindowFreedHandlers()) {
+      windowFreed_(WindowFreedHandlers()),
+      atoms_(std::make_unique<AtomTable>()),
+      classes_(std::make_unique<ClassTable>()),
+      windows_(std::make_unique<HandleTable<Window>>(HandleKind::Window)),
+      dcs_(std::make_unique<std::vector<WindowDc>>()),
+      queue_(std::make_unique<MessageQueue>()),
+      timers_(std::make_unique<TimerTable>()),
+      hooks_(std::make_unique<HookTable>()),
+      input_(std::make_unique<InputState>()),
+      activation_(std::make_unique<ActivationState>()),
+      cursor_(std::make_unique<CursorState>()),
+      caret_(std::make_unique<CaretState>()),
+      icons_(std::make_unique<IconTable>()),
+      nativeWindows_(std::make_unique<NativeWindowState>()) {
     const display::Screen& shown = display.screen();
     screen_ = SIZE{static_cast<int16_t>(shown.width()), static_cast<int16_t>(shown.height())};
-    cursor_.position = display.driver() ? display.driver()->Pointer()
-                                        : POINT{static_cast<int16_t>(screen_.cx / 2),
-                                                static_cast<int16_t>(screen_.cy / 2)};
+    cursor_->position = display.driver() ? display.driver()->Pointer()
+                                         : POINT{static_cast<int16_t>(screen_.cx / 2),
+                                                 static_cast<int16_t>(screen_.cy / 2)};
     RegisterSystemClasses(*this);
     desktop_ = MakeDesktop(*this);
 }
@@ -45,7 +72,7 @@ User::User(const Settings& settings, display::Display& display)
 // Whatever the task left is freed without a message; only the device contexts need GDI,
 // which is still there.
 User::~User() {
-    for (const WindowDc& dc : dcs_) gdi::DestroyWindowDC(dc.hdc);
+    for (const WindowDc& dc : *dcs_) gdi::DestroyWindowDC(dc.hdc);
 }
 
 std::span<const WindowFreedHandler> User::WindowFreedHandlers() {
@@ -56,7 +83,7 @@ std::span<const WindowFreedHandler> User::WindowFreedHandlers() {
 }
 
 void User::ReportLive(std::vector<std::string>& lines) const {
-    windows_.ForEach([&](WORD hwnd, const Window& w) {
+    windows_->ForEach([&](WORD hwnd, const Window& w) {
         if (hwnd == desktop_)
             return;
         char head[48];

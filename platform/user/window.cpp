@@ -1,7 +1,12 @@
 // Windows: creation and destruction, their words, text and the finding of one by name.
+#include "user/window.h"
+
 #include <algorithm>
 
+#include "kernel/handle_table.h"
 #include "kernel/services.h"
+#include "user/activation.h"
+#include "user/class.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
 #include "windows.h"

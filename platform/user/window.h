@@ -36,11 +36,12 @@ struct Window {
     std::vector<BYTE> extra;
     std::vector<HWND> children;  // z-order, top first
 
-    RectList update;          // invalid part of the client area, client coordinates
-    bool erase = false;       // WM_ERASEBKGND due with the next BeginPaint
-    bool frame = false;       // WM_NCPAINT due
-    bool ncActive = false;    // the frame is drawn active (DefWindowProc's WM_NCACTIVATE)
-    bool destroying = false;  // DestroyWindow is under way
+    RectList update;                 // invalid part of the client area, client coordinates
+    bool erase = false;              // WM_ERASEBKGND due with the next BeginPaint
+    bool frame = false;              // WM_NCPAINT due
+    bool ncActive = false;           // the frame is drawn active (DefWindowProc's WM_NCACTIVATE)
+    bool systemBoxSelected = false;  // the system-menu box is drawn inverted (menu.cpp)
+    bool destroying = false;         // DestroyWindow is under way
 };
 
 // The tree (window_tree.cpp), which sends no message.
@@ -76,11 +77,6 @@ std::size_t TopOfBand(const Window& parent, const Window& w);
 void OffsetTree(Window& w, int dx, int dy);
 // The deepest visible window under a screen point; disabled children are passed over.
 Window* WindowAt(POINT screen);
-
-// What a part of USER that keeps something for each window (timers, device contexts, the
-// caret, queued input, activation and focus) does when a window is freed, after its
-// WM_NCDESTROY: it drops that, without a message. User lists the handlers.
-using WindowFreedHandler = void (*)(HWND hwnd);
 
 // Placing (windowpos.cpp).
 

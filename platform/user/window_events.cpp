@@ -1,4 +1,6 @@
 // The window system's events about the native windows: moves, focus, close requests.
+#include "user/activation.h"
+#include "user/window.h"
 #include "user/window_events.h"
 
 #include "user/toplevel.h"

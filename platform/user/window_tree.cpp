@@ -5,8 +5,10 @@
 // here without depending on the creation and placing of windows.
 #include <algorithm>
 
+#include "kernel/handle_table.h"
 #include "kernel/services.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

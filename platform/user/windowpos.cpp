@@ -2,8 +2,13 @@
 // window its size and place, and the conversions between client and screen points.
 #include <algorithm>
 
+#include "user/activation.h"
+#include "user/cursor.h"
+#include "user/dc.h"
+#include "user/paint.h"
 #include "user/toplevel.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -250,6 +250,21 @@ TEST_F(SdlDriver, RealKeysArriveAsVirtualKeys) {
     EXPECT_EQ(f1->virtualKey, VK_F1);
 }
 
+// Alt and F10 tapped alone arrive as a press and a release of their own virtual key, from
+// which USER makes WM_SYSKEYDOWN and WM_SYSKEYUP and so the keyboard's menu.
+TEST_F(SdlDriver, ALoneAltOrF10ArrivesAsItsOwnPressAndRelease) {
+    Open();
+    for (const char* key : {"alt", "F10"}) {
+        Run(std::string("xdotool key ") + key);
+        auto down = Next(InputKind::KeyDown);
+        auto up = Next(InputKind::KeyUp);
+        ASSERT_TRUE(down && up) << key;
+        WORD vk = std::string(key) == "alt" ? VK_MENU : VK_F10;
+        EXPECT_EQ(down->virtualKey, vk) << key;
+        EXPECT_EQ(up->virtualKey, vk) << key;
+    }
+}
+
 // A key-down carries the text it typed, in Windows-1252, taken together with it so that
 // nothing arrives twice; a key that types nothing printable carries none, and text from a
 // key SDL has no code for comes alone. So it is with the focus, and under the saver's grab,

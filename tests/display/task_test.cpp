@@ -118,6 +118,10 @@ TEST(StartOptions, TakeTheHostOptionsOffAndLeaveTheRestJoined) {
         {{"-window-id", "5"}, "0x1234", "/s", 5},
         {{"/c"}, "0x1234", "/c", kNone},
         {{"/c"}, "not a number", "/c", kNone},
+        // A host's panel sets the saver up; alone, that is a saver run too.
+        {{"-clear"}, "", "/s", kNone},
+        {{"--no-clear", "-root"}, "", "/s", kRoot},
+        {{"S", "-no-clear"}, "", "S", kNone},
         // Options only as a whole argument, and as written.
         {{"--window-id=5"}, "", "--window-id=5", kNone},
         {{"-ROOT"}, "", "-ROOT", kNone},
@@ -157,6 +161,9 @@ TEST(StartOptions, RefuseWhatNamesNoWindowNamingTheValue) {
         // A hosted run gets no input of its own, so no dialog could ever be closed there.
         {{"-root", "/c"}, "", "-root runs the saver only, not '/c'"},
         {{"--window-id", "5", "/s", "x"}, "", "--window-id runs the saver only, not '/s x'"},
+        // The configure dialog shows and saves the settings themselves.
+        {{"-clear", "/c"}, "", "-clear sets up the saver only, not '/c'"},
+        {{"x", "--no-clear"}, "", "--no-clear sets up the saver only, not 'x'"},
     };
     for (const Case& c : cases) {
         auto options = ReadStartOptions(c.arguments, c.variable);
@@ -165,6 +172,24 @@ TEST(StartOptions, RefuseWhatNamesNoWindowNamingTheValue) {
         EXPECT_NE(options.error.find(c.said), std::string::npos) << shown << ": " << options.error;
         EXPECT_EQ(options.error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// A clear option becomes the value of Clear in the saver's own section, for a saver's
+// module only.
+TEST(StartOptions, AClearOptionIsHandedToTheSaverAsItsClearKey) {
+    auto on = w16::SaverOverrides(ReadStartOptions({"-clear"}, ""), "SCRNSAVE : Grallix");
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].file, "control.ini");
+    EXPECT_EQ(on[0].section, "Screen Saver.Grallix");
+    EXPECT_EQ(on[0].key, "Clear");
+    EXPECT_EQ(on[0].value, "1");
+    auto off = w16::SaverOverrides(ReadStartOptions({"-clear", "-no-clear"}, ""), "SCRNSAVE : X");
+    ASSERT_EQ(off.size(), 1u) << "the last one wins";
+    EXPECT_EQ(off[0].section, "Screen Saver.X");
+    EXPECT_EQ(off[0].value, "0");
+    EXPECT_TRUE(w16::SaverOverrides(ReadStartOptions({"/s"}, ""), "SCRNSAVE : X").empty());
+    EXPECT_TRUE(w16::SaverOverrides(ReadStartOptions({"-clear"}, ""), "Clock").empty())
+        << "not a screen saver";
 }
 
 TEST(StartOptions, HelpAndVersionWinWhereverTheyStand) {
@@ -252,11 +277,15 @@ TEST_F(Task, ASecondCopyGetsTheFirstOnesInstance) {
 
 TEST_F(Task, AUsedUpScriptEndsTheRunWith124) {
     settings.input = "key a; wait 100";
-    EXPECT_EQ(RunTask(settings, kModule, WaitingWinMain, {"/s"}), 124);
+    int signal = -1;
+    EXPECT_EQ(RunTask(settings, kModule, WaitingWinMain, {"/s"}, "", &signal), 124);
+    EXPECT_EQ(signal, -1) << "no signal ended it";
 }
 
+int terminatingSignal = SIGTERM;
+
 int TerminatedWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    kill(getpid(), SIGTERM);
+    kill(getpid(), terminatingSignal);
     auto* driver = w16::System::Current().display().driver();
     // The signal reaches the driver from a thread of its own.
     for (int i = 0; i < 5000 && !driver->terminateRequested(); ++i) {
@@ -268,9 +297,24 @@ int TerminatedWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     WaitUntilEnded();
 }
 
-TEST_F(Task, SigtermEndsTheRunWith143) {
-    settings.input = "wait 100000000";
-    EXPECT_EQ(RunTask(settings, kModule, TerminatedWinMain, {"/s"}), 143);
+// Each ends the run with the status a shell gives for it and names itself, so that the
+// process can die by it; the snapshot at exit is written first.
+TEST_F(Task, ATerminatingSignalEndsTheRunWith128PlusItsNumber) {
+    struct Case {
+        int signal;
+        int status;
+    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        terminatingSignal = c.signal;
+        settings.input = "wait 100000000";
+        settings.snapshot = dir.File("ended.png");
+        unlink(settings.snapshot.c_str());
+        int signal = 0;
+        EXPECT_EQ(RunTask(settings, kModule, TerminatedWinMain, {"/s"}, "", &signal), c.status);
+        EXPECT_EQ(signal, c.signal);
+        EXPECT_TRUE(w16::display::ReadPng(settings.snapshot));
+    }
 }
 
 int DrawingWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -45,26 +45,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScaleCase {
     const char* name;
-    std::optional<float> dpi;
-    int width;
+    w16::display::DesktopScale desktop;
     int scale;
 };
 
 class DefaultScale : public testing::TestWithParam<ScaleCase> {};
 
-TEST_P(DefaultScale, ComesFromTheMonitor) {
-    EXPECT_EQ(w16::display::DefaultScale(GetParam().dpi, GetParam().width), GetParam().scale);
+TEST_P(DefaultScale, FollowsTheDesktopThenTheMonitor) {
+    EXPECT_EQ(w16::display::DefaultScale(GetParam().desktop), GetParam().scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Monitors, DefaultScale,
-    testing::Values(ScaleCase{"Dpi96", 96.0f, 1920, 1}, ScaleCase{"Dpi144", 144.0f, 2560, 1},
-                    ScaleCase{"Dpi185", 185.0f, 3840, 2}, ScaleCase{"Dpi192", 192.0f, 2880, 2},
-                    ScaleCase{"WideButDpi96", 96.0f, 3840, 1},  // a large monitor, far away
-                    ScaleCase{"UnknownDpiWide", std::nullopt, 3200, 2},
-                    ScaleCase{"UnknownDpiNarrow", std::nullopt, 3199, 1},
-                    ScaleCase{"ZeroDpiIsUnknown", 0.0f, 3840, 2}),
+    Desktops, DefaultScale,
+    testing::Values(
+        // GDK_SCALE, a whole number, counts first.
+        ScaleCase{
+            "Gdk2", {.gdkScale = "2", .xftDpi = 96.0f, .dpi = 96.0f, .monitorWidth = 1920}, 2},
+        ScaleCase{"Gdk1OverXft", {.gdkScale = "1", .xftDpi = 192.0f, .monitorWidth = 3840}, 1},
+        ScaleCase{"Gdk9IsAtMost4", {.gdkScale = "9", .monitorWidth = 1920}, 4},
+        ScaleCase{"GdkFractionCountsNot", {.gdkScale = "1.5", .xftDpi = 192.0f}, 2},
+        ScaleCase{"GdkZeroCountsNot", {.gdkScale = "0", .monitorWidth = 3840}, 2},
+        ScaleCase{"GdkWordCountsNot", {.gdkScale = "two", .dpi = 96.0f, .monitorWidth = 1920}, 1},
+        // Xft.dpi, 96 x the scale rounded: before the monitor's own dpi.
+        ScaleCase{"Xft96", {.xftDpi = 96.0f, .dpi = 200.0f, .monitorWidth = 3840}, 1},
+        ScaleCase{"Xft120", {.xftDpi = 120.0f, .monitorWidth = 1920}, 1},
+        ScaleCase{"Xft143", {.xftDpi = 143.0f, .monitorWidth = 1920}, 1},
+        ScaleCase{"Xft144", {.xftDpi = 144.0f, .dpi = 96.0f, .monitorWidth = 1920}, 2},
+        ScaleCase{"Xft192", {.xftDpi = 192.0f, .monitorWidth = 3840}, 2},
+        ScaleCase{"Xft240", {.xftDpi = 240.0f, .monitorWidth = 3840}, 3},
+        ScaleCase{"Xft288", {.xftDpi = 288.0f, .monitorWidth = 3840}, 3},
+        ScaleCase{"Xft960IsAtMost4", {.xftDpi = 960.0f}, 4},
+        // The monitor's dpi, the same way; a 27-inch 4K monitor is 163 dpi.
+        ScaleCase{"Dpi96", {.dpi = 96.0f, .monitorWidth = 1920}, 1},
+        ScaleCase{"Dpi143", {.dpi = 143.0f, .monitorWidth = 2560}, 1},
+        ScaleCase{"Dpi144", {.dpi = 144.0f, .monitorWidth = 2560}, 2},
+        ScaleCase{"Dpi163", {.dpi = 163.0f, .monitorWidth = 3840}, 2},
+        ScaleCase{"Dpi192", {.dpi = 192.0f, .monitorWidth = 2880}, 2},
+        ScaleCase{"WideButDpi96", {.dpi = 96.0f, .monitorWidth = 3840}, 1},  // far away
+        // Else the monitor's width.
+        ScaleCase{"UnknownDpiWide", {.monitorWidth = 3200}, 2},
+        ScaleCase{"UnknownDpiNarrow", {.monitorWidth = 3199}, 1},
+        ScaleCase{"ZeroDpiIsUnknown", {.xftDpi = 0.0f, .dpi = 0.0f, .monitorWidth = 3840}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Xft.dpi in a resource database's text, as desktops set it; anything else is none.
+TEST(XftDpi, IsReadFromTheResourceText) {
+    struct Case {
+        const char* resources;
+        std::optional<float> dpi;
+    } cases[] = {
+        {"Xft.dpi:\t192\n", 192.0f},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144.0f},
+        {"Xft.dpi: 120.5", 120.5f},
+        {"Xft.dpi:\t96\t\n", 96.0f},
+        {"", std::nullopt},
+        {"Xft.dpix:\t192\n", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+        {"Xft.dpi:\t-96\n", std::nullopt},
+        {"Xft.dpi:\t0\n", std::nullopt},
+        {"Xft.dpi:\t96 dpi\n", std::nullopt},
+        {"Xft.dpi:\t1e9\n", std::nullopt},
+        {"  Xft.dpi:\t192\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(w16::display::XftDpiIn(c.resources), c.dpi) << c.resources;
+}
 
 // The monitor's pixels back to the screen's: every scale-th, from the monitor's origin,
 // rounding down also left of and above it.

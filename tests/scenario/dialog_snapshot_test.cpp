@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogSnapshotTest,
     testing::Values(
         ShotCase{"configure", kConfigure, "", "key alt+c; key alt+c", "key Esc"},
+        ShotCase{"configure_menu", kConfigure, "", "key Alt", "key Esc; key Esc"},
         ShotCase{"configure_protected", kConfigure, kProtected, "key alt+p; key alt+p", "key Esc"},
         ShotCase{"change_first", kConfigure, kProtected, "key alt+s", "key Esc; key Esc"},
         ShotCase{"change_first_typed", kConfigure, kProtected, "key alt+s; wait 100; type abc",

@@ -174,6 +174,44 @@ INSTANTIATE_TEST_SUITE_P(
                                "type Walk8; key Enter; wait 300; key Enter", 300}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
+// The host's settings panel chooses "Clear Screen First" for one run (-clear, -no-clear),
+// over what control.ini says, which stays as it was; without the option control.ini counts.
+TEST(WalkScenarioTest, AClearOptionChoosesTheScreenForTheRunAndLeavesControlIniAlone) {
+    struct Case {
+        const char* controlIni;
+        std::vector<std::string> args;
+        bool black;
+    } cases[] = {
+        {"[Screen Saver.Grallix]\r\nClear=0\r\n", {"/s"}, false},
+        {"[Screen Saver.Grallix]\r\nClear=1\r\n", {"/s"}, true},
+        {"[Screen Saver.Grallix]\r\nClear=0\r\n", {"-clear"}, true},
+        {"[screen saver.grallix]\nclear=1\n", {"-no-clear"}, false},
+        {"[Screen Saver.Grallix]\nClear=1\n", {"/s", "--no-clear"}, false},
+        {"[Screen Saver.Grallix]\nClear=0\n", {"--clear", "S"}, true},
+        {"", {"-no-clear"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " over " + c.controlIni);
+        TempDir windir;
+        Scenario scenario;
+        scenario.args = c.args;
+        scenario.clock = kClock550;
+        scenario.desktop = windir.File("desktop.png");
+        WritePicture(MakeDesktop(640, 480), scenario.desktop);
+        scenario.controlIni = c.controlIni;
+        scenario.input = "wait 300";
+        scenario.snapshot = windir.File("walk.png");
+        Outcome outcome = RunScenario(scenario, windir);
+        EXPECT_EQ(outcome.exitCode, kScriptUsedUp) << outcome.errors;
+        EXPECT_EQ(outcome.controlIni, c.controlIni) << "control.ini is not written";
+        // The animal stands at the top right (FirstStepsFromAFixedClock...).
+        Picture shown = Snapshot(scenario.snapshot);
+        ASSERT_EQ(shown.width, 640);
+        uint32_t corner = shown.pixels[479 * 640];
+        EXPECT_EQ(corner, c.black ? 0u : MakeDesktop(640, 480).pixels[479 * 640]);
+    }
+}
+
 // Pictures for people: the walk over a desktop, a few seconds apart.
 TEST(WalkScenarioTest, PicturesOfTheWalk) {
     TempDir windir;

@@ -1,7 +1,7 @@
 // The configure dialog moved as a person does it: from the keyboard, the system menu's
-// Move (Alt+Space, M), the arrow keys, then Enter keeps the dialog where the arrows took it
-// and Esc puts it back; with the mouse, its caption dragged. The screen after the move is
-// the screen of an unmoved run, shifted.
+// Move (Alt+Space, M, or through the menu Alt or F10 selects), the arrow keys, then Enter keeps the
+// dialog where the arrows took it and Esc puts it back; with the mouse, its caption dragged. The
+// screen after the move is the screen of an unmoved run, shifted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +52,8 @@ struct MoveCase {
     const char* name;
     std::string keys;
     int dx, dy;  // in arrow presses
+    // How Move is chosen: Alt+Space then M, or through the menu that Alt or F10 selects.
+    std::string opener = "key alt+space; wait 50; key m";
 };
 
 class KeyboardMoveTest : public testing::TestWithParam<MoveCase> {};
@@ -60,8 +62,8 @@ TEST_P(KeyboardMoveTest, MovesTheDialogByTheArrowsOrPutsItBack) {
     const MoveCase& c = GetParam();
     Picture unmoved = ConfigureScreenAfter("wait 0", std::string("move_") + c.name + "_before");
     ASSERT_GT(unmoved.width, 0);
-    Picture moved = ConfigureScreenAfter("key alt+space; wait 50; key m; " + c.keys,
-                                         std::string("move_") + c.name + "_after");
+    Picture moved =
+        ConfigureScreenAfter(c.opener + "; " + c.keys, std::string("move_") + c.name + "_after");
     const int step = w16::user::kMoveKeyStep;
     EXPECT_TRUE(w16test::PicturesMatch(moved, Shifted(unmoved, c.dx * step, c.dy * step),
                                        std::string("move_") + c.name));
@@ -71,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
     SystemMenu, KeyboardMoveTest,
     testing::Values(
         MoveCase{"enter", "key right; key right; key right; key down; key down; key Enter", 3, 2},
-        MoveCase{"esc", "key left; key up; key up; key Esc", 0, 0}),
+        MoveCase{"esc", "key left; key up; key up; key Esc", 0, 0},
+        MoveCase{"alt_m", "key right; key down; key Enter", 1, 1, "key Alt; wait 50; key m"},
+        MoveCase{"alt_down_enter", "key left; key Enter", -1, 0,
+                 "key Alt; key Down; wait 50; key Enter"},
+        MoveCase{"f10_enter_enter", "key up; key Enter", 0, -1, "key F10; key Enter; key Enter"}),
     [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // The caption pressed, the mouse moved in three steps with the button down, released:

@@ -11,9 +11,6 @@ using namespace w16test;
 
 namespace {
 
-// The dialog manager's private click message (user/dialog.h).
-constexpr UINT kButtonClickForTest = 0x03F0;
-
 std::vector<WORD> clicks;
 
 BOOL CALLBACK ButtonDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -46,39 +43,45 @@ std::string ClickOn(HWND control) {
            std::to_string((r.top + r.bottom) / 2) + "; click";
 }
 
+// The script that clicks Auto, Plain, Auto and Cancel of Boxes(). The controls' places are
+// known once the dialog exists: a first run finds them, writing the script into the string
+// its WM_INITDIALOG is given.
+std::string ClickScriptForBoxes() {
+    std::string script;
+    DialogRig probe(Boxes(), "key Esc");
+    auto record = [](HWND dlg, UINT message, WPARAM, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            *reinterpret_cast<std::string*>(lParam) =
+                ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " + ClickOn(GetDlgItem(dlg, 103)) +
+                "; wait 600; " + ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " +
+                ClickOn(GetDlgItem(dlg, IDCANCEL));
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    probe.Run(record, 0, reinterpret_cast<LPARAM>(&script));
+    return script;
+}
+
 TEST(ButtonTest, ClicksToggleOnlyAutomaticCheckBoxesAndAlwaysNotify) {
     clicks.clear();
-    // The controls' places are known once the dialog exists: a first run finds them.
-    std::string script;
-    {
-        DialogRig probe(Boxes(), "key Esc");
-        static std::string* out = &script;
-        auto record = [](HWND dlg, UINT message, WPARAM, LPARAM) -> BOOL {
-            if (message == WM_INITDIALOG) {
-                *out = ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " +
-                       ClickOn(GetDlgItem(dlg, 103)) + "; wait 600; " +
-                       ClickOn(GetDlgItem(dlg, 100)) + "; wait 600; " +
-                       ClickOn(GetDlgItem(dlg, IDCANCEL));
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
-            return FALSE;
-        };
-        probe.Run(record);
-    }
-    DialogRig rig(Boxes(), script);
-    static UINT autoAfter = 99, plainAfter = 99;
+    DialogRig rig(Boxes(), ClickScriptForBoxes());
+    // The dialog's result is the check marks it has at Cancel: Auto's in bit 0, Plain's in
+    // bit 1 (the last EndDialog gives the result).
     auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
         if (message == WM_COMMAND && wParam == IDCANCEL) {
-            autoAfter = IsDlgButtonChecked(dlg, 100);
-            plainAfter = IsDlgButtonChecked(dlg, 103);
+            int marks = IsDlgButtonChecked(dlg, 100) | IsDlgButtonChecked(dlg, 103) << 1;
+            BOOL handled = ButtonDialogProc(dlg, message, wParam, lParam);
+            EndDialog(dlg, marks);
+            return handled;
         }
         return ButtonDialogProc(dlg, message, wParam, lParam);
     };
-    rig.Run(proc);
+    int marks = rig.Run(proc);
     EXPECT_EQ(clicks, (std::vector<WORD>{100, 103, 100, IDCANCEL}));
-    EXPECT_EQ(autoAfter, 0u) << "clicked twice";
-    EXPECT_EQ(plainAfter, 0u) << "a plain check box keeps its mark until the program sets it";
+    EXPECT_EQ(marks & 1, 0) << "clicked twice";
+    EXPECT_EQ(marks & 2, 0) << "a plain check box keeps its mark until the program sets it";
 }
 
 TEST(ButtonTest, CheckStateAndPressedState) {
@@ -114,24 +117,27 @@ TEST(ButtonTest, AutomaticRadioButtonsCheckOneOfTheirGroup) {
         {4, 28, 60, 10, 203, BS_AUTORADIOBUTTON | WS_VISIBLE, "BUTTON", "T&hree"},
         {4, 56, 40, 14, IDCANCEL, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, "BUTTON", "Cancel"},
     };
-    DialogRig rig(d, "key alt+o; key alt+t; key Esc");
-    static UINT checks[3];
+    DialogRig rig(d, "key alt+h; key alt+o; key alt+t; key Esc");
+    // Three hides itself once its mnemonic has checked it: a hidden member of the group is
+    // cleared all the same. The dialog's result is the check marks at Cancel, One's in bit 0.
     auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
-        if (message == WM_INITDIALOG) {
-            // A hidden member of the group is cleared all the same.
+        if (message == WM_COMMAND && wParam == 203)
             ShowWindow(GetDlgItem(dlg, 203), SW_HIDE);
-            SendDlgItemMessage(dlg, 203, kButtonClickForTest, 0, 0);
-        }
         if (message == WM_COMMAND && wParam == IDCANCEL) {
-            for (int i = 0; i < 3; ++i) checks[i] = IsDlgButtonChecked(dlg, 201 + i);
+            int marks = 0;
+            for (int i = 0; i < 3; ++i) marks |= IsDlgButtonChecked(dlg, 201 + i) << i;
+            BOOL handled = ButtonDialogProc(dlg, message, wParam, lParam);
+            EndDialog(dlg, marks);
+            return handled;
         }
         return ButtonDialogProc(dlg, message, wParam, lParam);
     };
     clicks.clear();
-    rig.Run(proc);
-    EXPECT_EQ(checks[0], 0u);
-    EXPECT_EQ(checks[1], 1u);
-    EXPECT_EQ(checks[2], 0u) << "cleared when Two was checked";
+    int marks = rig.Run(proc);
+    EXPECT_EQ(clicks, (std::vector<WORD>{203, 201, 202, IDCANCEL}));
+    EXPECT_EQ(marks & 1, 0);
+    EXPECT_EQ(marks & 2, 2);
+    EXPECT_EQ(marks & 4, 0) << "cleared when Two was checked";
 }
 
 }  // namespace

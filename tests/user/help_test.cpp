@@ -23,8 +23,8 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
-// The first directory holding the name wins, the name as given before its lower-case form;
-// a directory of that name is not a file.
+// The first directory holding the name in any letter case wins, the name as given before
+// other spellings, the first of those in byte order; a directory of that name is not a file.
 TEST(HelpTest, FindsTheFileInTheFirstDirectoryThatHoldsIt) {
     namespace fs = std::filesystem;
     TempDir root;
@@ -40,6 +40,8 @@ TEST(HelpTest, FindsTheFileInTheFirstDirectoryThatHoldsIt) {
         {"Help.HLP", {"second/help.hlp", "second/Help.HLP"}, "second/Help.HLP"},
         {"Help.HLP", {"first/Help.HLP/", "third/Help.HLP"}, "third/Help.HLP"},
         {"Help.HLP", {"first/other.hlp"}, ""},
+        {"control.hlp", {"first/CONTROL.HLP", "second/control.hlp"}, "first/CONTROL.HLP"},
+        {"control.hlp", {"second/Control.Hlp", "second/CONTROL.HLP"}, "second/CONTROL.HLP"},
     };
     for (const Case& c : cases) {
         for (const fs::path& dir : dirs) {
@@ -97,6 +99,32 @@ TEST(HelpTest, TheWindowsDirectorysCopyComesFirst) {
     ASSERT_TRUE(help);
     EXPECT_EQ(TextOf(help), "Local Help");
     EXPECT_EQ(TextOf(GetDlgItem(help, 1)), "Local");
+}
+
+// The Windows directory's copy in any letter case is the one shown, however the program
+// spells the name; the trace tells which of several was taken.
+TEST(HelpTest, TheWindowsDirectorysCopyInAnySpelling) {
+    const struct {
+        std::vector<std::string> files;  // in the Windows directory, each titled by its name
+        const char* asked;
+        const char* shown;  // the title of the window
+    } cases[] = {
+        {{"CONTROL.HLP"}, "control.hlp", "CONTROL.HLP"},
+        {{"Control.hlp"}, "CONTROL.HLP", "Control.hlp"},
+        {{"control.hlp", "CONTROL.HLP"}, "control.hlp", "control.hlp"},
+        {{"control.HLP", "Control.hlp"}, "control.hlp", "Control.hlp"},
+        {{"CONTROL.TXT"}, "control.hlp", "Control Panel Help"},  // the program's own
+    };
+    for (const auto& c : cases) {
+        DialogRig rig(DialogLayout{});
+        for (const std::string& file : c.files)
+            std::ofstream(rig.dir().File(file)) << ".title " << file << "\n.topic 9000 T\nText\n";
+        EXPECT_TRUE(WinHelp(0, c.asked, HELP_CONTEXT, 9000));
+        EXPECT_EQ(TextOf(FindWindow("W16Help", nullptr)), c.shown) << c.files.front();
+        bool several = c.files.size() > 1 && c.files.front() != c.asked;
+        EXPECT_EQ(rig.Trace().find(" matches ") != std::string::npos, several) << rig.Trace();
+        EXPECT_TRUE(WinHelp(0, c.asked, HELP_QUIT, 0));
+    }
 }
 
 TEST(HelpTest, WithoutAUsableFileGivesZero) {

@@ -123,8 +123,10 @@ Picture Downsampled(const uint32_t* pixels, int width, SIZE size, int scale) {
 
 class SdlDriver final : public Driver {
   public:
-    SdlDriver(int scale, kernel::Clock& clock, std::unique_ptr<X11DesktopRead> desktopRead)
+    SdlDriver(int scale, DesktopScale desktopScale, kernel::Clock& clock,
+              std::unique_ptr<X11DesktopRead> desktopRead)
         : scale_(scale),
+          desktopScale_(std::move(desktopScale)),
           clock_(clock),
           desktopRead_(std::move(desktopRead)),
           wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -178,7 +180,8 @@ class SdlDriver final : public Driver {
                                     std::optional<MouseButton> button);
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
 
-    int scale_;  // W16_SCALE, or 0: the monitor's
+    int scale_;                  // W16_SCALE, or 0: the desktop's
+    DesktopScale desktopScale_;  // what the desktop tells of its scale, but for the monitor
     kernel::Clock& clock_;
     Screen* screen_ = nullptr;  // the screen shown, once the Display gives it
     Monitor monitor_;
@@ -251,8 +254,10 @@ Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
         return Failure{std::string("SDL cannot tell the monitor's size: ") + SDL_GetError()};
     float dpi = 0;
     bool dpiKnown = SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0;
-    int scale =
-        scale_ ? scale_ : DefaultScale(dpiKnown ? std::optional(dpi) : std::nullopt, bounds.w);
+    DesktopScale desktop = desktopScale_;
+    desktop.dpi = dpiKnown ? std::optional(dpi) : std::nullopt;
+    desktop.monitorWidth = bounds.w;
+    int scale = scale_ ? scale_ : DefaultScale(desktop);
     monitor_ = Monitor{bounds.x, bounds.y, std::min(bounds.w, 32767 * scale),
                        std::min(bounds.h, 32767 * scale), scale};
     size_ = monitor_.Screen();
@@ -865,7 +870,12 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
-    return std::make_unique<SdlDriver>(settings.scale, clock, std::move(desktopRead));
+    // The desktop's scale in its resources, asked only where nothing before it counts.
+    DesktopScale desktopScale{.gdkScale = settings.gdkScale};
+    if (!settings.scale && !settings.xDisplay.empty() && DefaultScale(desktopScale) == 1)
+        desktopScale.xftDpi = ReadX11ResourceDpi(settings.xDisplay);
+    return std::make_unique<SdlDriver>(settings.scale, std::move(desktopScale), clock,
+                                       std::move(desktopRead));
 }
 
 }  // namespace w16::display

@@ -2,13 +2,33 @@
 #include "display/sdl/window_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace w16::display {
 namespace {
 
-// A little under 192, since monitors report their size in whole millimetres.
-constexpr float kDoubledDpi = 180.0f;
+// The dpi of scale 1, as desktops count it; and the largest scale, as W16_SCALE's.
+constexpr float kBaseDpi = 96.0f;
+constexpr int kMaxScale = 4;
 constexpr int kDoubledWidth = 3200;
+
+// A dpi as a whole scale: 96 x N, rounded half up.
+int ScaleOfDpi(float dpi) {
+    return std::clamp(static_cast<int>(dpi / kBaseDpi + 0.5f), 1, kMaxScale);
+}
+
+// A text that is a whole number from 1 up, as GDK takes it; 0 otherwise.
+int WholeScale(std::string_view text) {
+    int value = 0;
+    if (text.empty() || text.size() > 3)
+        return 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return std::min(value, kMaxScale);
+}
 
 int FloorDivide(int value, int by) {
     return value >= 0 ? value / by : -((-value + by - 1) / by);
@@ -26,10 +46,35 @@ bool IsSaverWindow(const TopLevelWindow& window, SIZE screen) {
            r.bottom >= screen.cy;
 }
 
-int DefaultScale(std::optional<float> dpi, int monitorWidth) {
-    if (dpi && *dpi > 0)
-        return *dpi >= kDoubledDpi ? 2 : 1;
-    return monitorWidth >= kDoubledWidth ? 2 : 1;
+int DefaultScale(const DesktopScale& desktop) {
+    if (int gdk = WholeScale(desktop.gdkScale))
+        return gdk;
+    if (desktop.xftDpi && *desktop.xftDpi > 0)
+        return ScaleOfDpi(*desktop.xftDpi);
+    if (desktop.dpi && *desktop.dpi > 0)
+        return ScaleOfDpi(*desktop.dpi);
+    return desktop.monitorWidth >= kDoubledWidth ? 2 : 1;
+}
+
+std::optional<float> XftDpiIn(std::string_view resources) {
+    // Lines of "name:\tvalue"; the name is matched as written, blanks around the value
+    // do not count.
+    constexpr std::string_view kName = "Xft.dpi:";
+    for (std::size_t at = 0; at < resources.size();) {
+        std::size_t end = std::min(resources.find('\n', at), resources.size());
+        std::string_view line = resources.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(kName))
+            continue;
+        std::string value(line.substr(kName.size()));
+        char* rest = nullptr;
+        float dpi = std::strtof(value.c_str(), &rest);
+        while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
+        if (rest == value.c_str() || (rest && *rest) || !(dpi > 0) || dpi > 10000)
+            return std::nullopt;
+        return dpi;
+    }
+    return std::nullopt;
 }
 
 SIZE Monitor::Screen() const {

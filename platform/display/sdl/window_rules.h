@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "display/driver.h"
 
@@ -12,10 +14,23 @@ namespace w16::display {
 // shows the screen full screen for it and holds the keyboard and the mouse.
 bool IsSaverWindow(const TopLevelWindow& window, SIZE screen);
 
-// The scale where W16_SCALE gives none: 2 on a monitor of about 192 dpi and more (its
-// horizontal dpi, where the window system tells it), or one at least 3200 pixels wide
-// whose dpi is not known; otherwise 1.
-int DefaultScale(std::optional<float> dpi, int monitorWidth);
+// What the desktop tells of its scale, in the order it counts (W16_SCALE, where given,
+// counts before all of them). Integer scales only: the era's bitmap fonts blur at any other.
+struct DesktopScale {
+    std::string gdkScale;         // GDK_SCALE as given: counts when a whole number 1 or more
+    std::optional<float> xftDpi;  // Xft.dpi of the root window's resources (96 x the scale)
+    std::optional<float> dpi;     // the monitor's horizontal dpi, where the window system knows
+    int monitorWidth = 0;
+};
+
+// The scale where W16_SCALE gives none, at most 4: GDK_SCALE; else Xft.dpi / 96 rounded
+// (144 and more is 2, 240 and more 3); else the monitor's dpi the same way; else 2 on a
+// monitor at least 3200 pixels wide; otherwise 1.
+int DefaultScale(const DesktopScale& desktop);
+
+// The value of Xft.dpi in the text of an X resource database (RESOURCE_MANAGER): none
+// when it is missing or not a positive number.
+std::optional<float> XftDpiIn(std::string_view resources);
 
 // Where the monitor is on the window system's screen, and its scale: a platform point p
 // shows at origin + p * scale.

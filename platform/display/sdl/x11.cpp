@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/keys.h"
+#include "display/sdl/window_rules.h"
 
 namespace w16::display {
 namespace {
@@ -148,6 +149,15 @@ void BeforeDestroyingLostX11Window(void* display, unsigned long window) {
 
 void AfterDestroyingLostX11Window(void* display) {
     XSync(static_cast<Display*>(display), False);
+}
+
+std::optional<float> ReadX11ResourceDpi(const std::string& display) {
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.c_str()),
+                                                           XCloseDisplay);
+    if (!connection)
+        return std::nullopt;
+    const char* resources = XResourceManagerString(connection.get());
+    return resources ? XftDpiIn(resources) : std::nullopt;
 }
 
 }  // namespace w16::display

@@ -15,6 +15,10 @@ namespace w16::display {
 // where the X server gives none, and under XWayland, whose root is not the desktop.
 std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 
+// Xft.dpi of the root window's resources on the X display `display` (how desktops tell
+// programs their scale, 96 x the scale); none where it is not set or no display opens.
+std::optional<float> ReadX11ResourceDpi(const std::string& display);
+
 // Keeps X protocol errors from ending the process: Xlib's own handler exits on any, and a
 // window the window system destroyed from outside makes every later drawing request
 // fail. Errors about windows and drawables are expected then and stay silent; others

@@ -3,6 +3,7 @@
 #include "display/x11/lost_display.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -22,7 +23,9 @@ int OnLostDisplay(::Display* display) {
         std::fprintf(stderr, "w16: the connection to the X display '%s' was lost; the run ends\n",
                      DisplayString(display));
     }
-    kernel::EndProcessBetweenWrites(Driver::kTerminatedStatus);
+    kernel::StopFileWrites();
+    std::fflush(stderr);
+    _exit(Driver::kTerminatedStatus);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace w16::display {
 
-// Makes a lost display end the run as SIGTERM does (status 143), with one line on stderr
-// naming the display, once no file is half-written. For every connection of the process:
-// call before the first is opened.
+// Makes a lost display end the run with 143, the status of a run ended from outside, and
+// one line on stderr naming the display, once no file is half-written. For every connection of the
+// process: call before the first is opened.
 void EndRunOnLostX11Display();
 
 }  // namespace w16::display

@@ -3,6 +3,7 @@
 // that the animal keeps its look, and how a resized host window is followed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,15 @@ namespace w16::display {
 struct PixelBox {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return left >= right || top >= bottom; }
+    // The smallest box holding both; an empty box adds nothing.
+    PixelBox United(const PixelBox& other) const {
+        if (empty())
+            return other;
+        if (other.empty())
+            return *this;
+        return PixelBox{std::min(left, other.left), std::min(top, other.top),
+                        std::max(right, other.right), std::max(bottom, other.bottom)};
+    }
 };
 
 class AreaScale {

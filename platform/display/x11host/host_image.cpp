@@ -127,6 +127,7 @@ bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned
         return false;
     }
     Adopt(image, true);
+    completion_ = XShmGetEventBase(display_) + ShmCompletion;
     return true;
 }
 
@@ -155,6 +156,7 @@ HostImage::~HostImage() {
 }
 
 void HostImage::WriteRow(int x, int y, const uint32_t* rgb, int count) {
+    Settle();
     if (direct_) {
         auto* row = reinterpret_cast<uint32_t*>(image_->data + y * image_->bytes_per_line) + x;
         std::memcpy(row, rgb, static_cast<size_t>(count) * 4);
@@ -164,13 +166,75 @@ void HostImage::WriteRow(int x, int y, const uint32_t* rgb, int count) {
 }
 
 void HostImage::Put(Drawable target, GC gc, const PixelBox& box) {
-    unsigned w = static_cast<unsigned>(box.right - box.left);
-    unsigned h = static_cast<unsigned>(box.bottom - box.top);
-    if (shared_)
-        XShmPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h,
-                     False);
-    else
-        XPutImage(display_, target, gc, image_, box.left, box.top, box.left, box.top, w, h);
+    sending_.push_back(Sending{target, gc, box});
+}
+
+void HostImage::Send() {
+    for (std::size_t i = 0; i < sending_.size(); ++i) {
+        const Sending& put = sending_[i];
+        unsigned w = static_cast<unsigned>(put.box.right - put.box.left);
+        unsigned h = static_cast<unsigned>(put.box.bottom - put.box.top);
+        if (shared_) {
+            bool last = i + 1 == sending_.size();
+            XShmPutImage(display_, put.target, put.gc, image_, put.box.left, put.box.top,
+                         put.box.left, put.box.top, w, h, last);
+        } else {
+            XPutImage(display_, put.target, put.gc, image_, put.box.left, put.box.top, put.box.left,
+                      put.box.top, w, h);
+        }
+    }
+    reading_ = shared_ && !sending_.empty();
+    sending_.clear();
+    XFlush(display_);
+}
+
+bool HostImage::Completes(const XEvent& event) {
+    if (!shared_ || event.type != completion_)
+        return false;
+    reading_ = false;
+    return true;
+}
+
+uint32_t* HostImage::ScreenPixels() {
+    if (!shared_ || !direct_ || image_->bytes_per_line != image_->width * 4)
+        return nullptr;
+    return reinterpret_cast<uint32_t*>(image_->data);
+}
+
+bool HostImage::ReadFrom(Drawable source) {
+    uint32_t* pixels = ScreenPixels();
+    XErrorTrap trap(display_);
+    if (!pixels || !XShmGetImage(display_, source, image_, 0, 0, AllPlanes) || trap.Failed())
+        return false;
+    // The screen's pixels carry nothing above their colour bits.
+    std::size_t count = static_cast<std::size_t>(image_->width) * image_->height;
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0xFFFFFF;
+    return true;
+}
+
+namespace {
+
+Bool IsCompletion(::Display*, XEvent* event, XPointer type) {
+    return event->type == *reinterpret_cast<int*>(type) ? True : False;
+}
+
+}  // namespace
+
+// The server does requests in order, so the completion of the last put says it is done
+// with the image. In a running saver it came long since: the next write is a tick later.
+void HostImage::Settle() {
+    if (!reading_)
+        return;
+    XEvent event;
+    auto type = reinterpret_cast<XPointer>(&completion_);
+    if (!XCheckIfEvent(display_, &event, IsCompletion, type)) {
+        // Not here yet, or never coming (a put to a window that has gone): a round trip
+        // makes sure, and every completion it brings is taken with it.
+        XSync(display_, False);
+        while (XCheckIfEvent(display_, &event, IsCompletion, type)) {
+        }
+    }
+    reading_ = false;
 }
 
 std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height) {

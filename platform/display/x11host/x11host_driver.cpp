@@ -1,4 +1,5 @@
-// The hosted driver: opening the host's window, presenting into it, following its size.
+// The hosted driver: opening the host's window, presenting into it, repainting what the X
+// server exposes of it and following its size.
 #include "display/x11host/x11host_driver.h"
 
 #include <X11/Xlib.h>
@@ -22,8 +23,10 @@ namespace {
 
 // The smallest screen a saver runs on: a smaller window is a preview of this one.
 constexpr int kPreviewWidth = 640, kPreviewHeight = 480;
-// How often the window's size and existence are looked at, and all of it repainted.
-constexpr uint64_t kPollMs = 500;
+// What the driver hears of the host's window: what the X server exposed, its size and its
+// end. Neither is input, and any number of clients may select them, so the host loses
+// nothing; every screen-saver hack selects the same.
+constexpr long kHostEvents = ExposureMask | StructureNotifyMask;
 
 struct DisplayCloser {
     void operator()(::Display* display) const { XCloseDisplay(display); }
@@ -41,6 +44,9 @@ class X11HostDriver final : public Driver {
 
     Result<SIZE> Open(const ScreenRequest& request) override;
     std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    uint32_t* Framebuffer() override {
+        return screenImage_ ? screenImage_->ScreenPixels() : nullptr;
+    }
     void UseScreen(Screen& screen) override { screen_ = &screen; }
     void Present(const Screen& screen, std::span<const RECT> dirty) override;
     std::optional<InputEvent> Wait(std::optional<uint64_t> deadline) override;
@@ -54,7 +60,11 @@ class X11HostDriver final : public Driver {
     bool Fit(int width, int height);
     void PresentBox(const Screen& screen, const PixelBox& box);
     void PaintBars();
-    void Poll();
+    void Repaint(const PixelBox& exposed);
+    void Resize(int width, int height);
+    void Lose(const std::string& why);
+    void ReadEvents();
+    HostImage& Target() { return image_ ? *image_ : *screenImage_; }
 
     std::unique_ptr<::Display, DisplayCloser> display_;
     HostWindow host_;
@@ -66,18 +76,22 @@ class X11HostDriver final : public Driver {
     int depth_ = 0;
     GC gc_ = nullptr;
     SIZE size_{0, 0};  // the screen's
-    std::unique_ptr<HostImage> image_;
-    PixelBox view_;                   // where in the window the screen shows
-    std::optional<AreaScale> scale_;  // none while the window is the screen's size
-    std::vector<uint32_t> scaled_;    // the scaled screen, the view's size
-    bool barsDue_ = false;            // the window beside the view still to be blacked
+    // The screen itself, where the window is the screen's size and of its pixel format: a
+    // shared image the server reads as it is, so a present copies nothing.
+    std::unique_ptr<HostImage> screenImage_;
+    std::unique_ptr<HostImage> image_;  // what the window shows, where it is not the screen
+    PixelBox view_;                     // where in the window the screen shows
+    std::optional<AreaScale> scale_;    // none while the window is the screen's size
+    std::vector<uint32_t> scaled_;      // the scaled screen, the view's size
+    bool barsDue_ = false;              // the window beside the view still to be blacked
     std::optional<Picture> desktop_;
-    uint64_t nextPoll_ = 0;
+    PixelBox exposed_;  // of the window, gathered until the last of a run of Expose events
     bool lost_ = false;
 };
 
 X11HostDriver::~X11HostDriver() {
     image_.reset();
+    screenImage_.reset();
     if (gc_)
         XFreeGC(display_.get(), gc_);
     if (wake_ >= 0)
@@ -101,6 +115,13 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
     if (attributes.c_class != InputOutput ||
         (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
         return Failure{WindowName(host_) + " cannot be drawn into: it is not a colour window"};
+    {
+        XErrorTrap trap(display);
+        XSelectInput(display, window_, kHostEvents);
+        if (trap.Failed())
+            return Failure{WindowName(host_) + " names no window on display " +
+                           DisplayString(display)};
+    }
     visual_ = attributes.visual;
     depth_ = attributes.depth;
     gc_ = XCreateGC(display, window_, 0, nullptr);
@@ -113,7 +134,9 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
                        std::to_string(height) + " for " + WindowName(host_)};
     }
     // What the window shows now is the scene a saver that does not clear starts from.
-    if (auto shown = ReadWindow(display, window_, width, height)) {
+    if (!preview && image_->ReadFrom(window_)) {
+        screenImage_ = std::move(image_);
+    } else if (auto shown = ReadWindow(display, window_, width, height)) {
         if (!preview) {
             desktop_ = std::move(shown);
         } else {
@@ -127,7 +150,6 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
             desktop_ = std::move(picture);
         }
     }
-    nextPoll_ = clock_.Millis() + kPollMs;
     return size_;
 }
 
@@ -136,10 +158,13 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
 // centred, with black beside it: stretched, the animal would not look as it does.
 bool X11HostDriver::Fit(int width, int height) {
     image_.reset();
-    image_ = HostImage::Create(display_.get(), visual_, depth_, width, height);
-    if (!image_)
-        return false;
-    if (width == size_.cx && height == size_.cy) {
+    bool screenSize = width == size_.cx && height == size_.cy;
+    if (!screenImage_ || !screenSize) {
+        image_ = HostImage::Create(display_.get(), visual_, depth_, width, height);
+        if (!image_)
+            return false;
+    }
+    if (screenSize) {
         view_ = PixelBox{0, 0, width, height};
         scale_.reset();
         scaled_.clear();
@@ -162,7 +187,7 @@ bool X11HostDriver::Fit(int width, int height) {
 // Blacks the window beside the view.
 void X11HostDriver::PaintBars() {
     barsDue_ = false;
-    int width = image_->width(), height = image_->height();
+    int width = Target().width(), height = Target().height();
     PixelBox bars[] = {{0, 0, width, view_.top},
                        {0, view_.bottom, width, height},
                        {0, view_.top, view_.left, view_.bottom},
@@ -172,8 +197,8 @@ void X11HostDriver::PaintBars() {
         if (bar.empty())
             continue;
         for (int y = bar.top; y < bar.bottom; ++y)
-            image_->WriteRow(bar.left, y, black.data(), bar.right - bar.left);
-        image_->Put(window_, gc_, bar);
+            Target().WriteRow(bar.left, y, black.data(), bar.right - bar.left);
+        Target().Put(window_, gc_, bar);
     }
 }
 
@@ -189,17 +214,18 @@ void X11HostDriver::PresentBox(const Screen& screen, const PixelBox& changed) {
     }
     if (box.empty())
         return;
-    for (int y = box.top; y < box.bottom; ++y)
+    // The screen that lives in the image is there already.
+    for (int y = box.top; image_ && y < box.bottom; ++y)
         image_->WriteRow(view_.left + box.left, view_.top + y,
                          rows + static_cast<std::ptrdiff_t>(y) * stride + box.left,
                          box.right - box.left);
-    image_->Put(window_, gc_,
-                PixelBox{view_.left + box.left, view_.top + box.top, view_.left + box.right,
-                         view_.top + box.bottom});
+    Target().Put(window_, gc_,
+                 PixelBox{view_.left + box.left, view_.top + box.top, view_.left + box.right,
+                          view_.top + box.bottom});
 }
 
 void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
-    if (lost_ || !image_ || dirty.empty())
+    if (lost_ || !(image_ || screenImage_) || dirty.empty())
         return;
     if (barsDue_)
         PaintBars();
@@ -210,60 +236,95 @@ void X11HostDriver::Present(const Screen& screen, std::span<const RECT> dirty) {
         if (!box.empty())
             PresentBox(screen, box);
     }
-    // The shared image may be written again only once the server has read it.
-    if (image_->shared())
-        XSync(display_.get(), False);
-    else
-        XFlush(display_.get());
+    Target().Send();
 }
 
-// Looks at the host's window: gone ends the run, a new size gets a new image, and all of
-// it is repainted.
-void X11HostDriver::Poll() {
+// Puts what the X server exposed of the window back: the screen's part of it, and the
+// black beside a scaled view.
+void X11HostDriver::Repaint(const PixelBox& exposed) {
+    if (!screen_)
+        return;
+    PixelBox box{0, 0, size_.cx, size_.cy};
+    if (!scale_) {
+        box = PixelBox{std::max(exposed.left, 0), std::max(exposed.top, 0),
+                       std::min<int>(exposed.right, size_.cx),
+                       std::min<int>(exposed.bottom, size_.cy)};
+    } else {
+        barsDue_ = true;  // a preview's pane is small: all of it again costs little
+    }
+    if (box.empty())
+        return;
+    RECT area{static_cast<int16_t>(box.left), static_cast<int16_t>(box.top),
+              static_cast<int16_t>(box.right), static_cast<int16_t>(box.bottom)};
+    Present(*screen_, std::span<const RECT>(&area, 1));
+}
+
+// Follows the host's window to a new size: a new image, and all of it painted again.
+void X11HostDriver::Resize(int width, int height) {
+    width = std::min(width, 32767);
+    height = std::min(height, 32767);
+    if (width == Target().width() && height == Target().height())
+        return;
+    if (!Fit(width, height)) {
+        Lose("cannot follow " + WindowName(host_) + " to " + std::to_string(width) + " x " +
+             std::to_string(height));
+        return;
+    }
+    Repaint(PixelBox{0, 0, width, height});
+}
+
+void X11HostDriver::Lose(const std::string& why) {
+    std::fprintf(stderr, "w16: %s; the run ends\n", why.c_str());
+    lost_ = true;
+    Driver::RequestTerminate();
+}
+
+// Takes what the server sent of the host's window.
+void X11HostDriver::ReadEvents() {
     ::Display* display = display_.get();
-    // Nothing was asked for, but whatever the server sends anyway must not pile up.
-    while (XPending(display)) {
-        XEvent ignored;
-        XNextEvent(display, &ignored);
-    }
-    XWindowAttributes attributes{};
-    XErrorTrap trap(display);
-    if (!XGetWindowAttributes(display, window_, &attributes) || trap.Failed()) {
-        std::fprintf(stderr, "w16: %s is gone; the run ends\n", WindowName(host_).c_str());
-        lost_ = true;
-        Driver::RequestTerminate();
-        return;
-    }
-    int width = std::min(attributes.width, 32767), height = std::min(attributes.height, 32767);
-    if ((width != image_->width() || height != image_->height()) && !Fit(width, height)) {
-        std::fprintf(stderr, "w16: cannot follow %s to %d x %d; the run ends\n",
-                     WindowName(host_).c_str(), width, height);
-        lost_ = true;
-        Driver::RequestTerminate();
-        return;
-    }
-    if (screen_) {
-        barsDue_ = scale_.has_value();
-        RECT all{0, 0, size_.cx, size_.cy};
-        Present(*screen_, std::span<const RECT>(&all, 1));
+    while (!lost_ && XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (Target().Completes(event) || event.xany.window != window_)
+            continue;
+        switch (event.type) {
+            case Expose: {
+                const XExposeEvent& e = event.xexpose;
+                PixelBox box{e.x, e.y, e.x + e.width, e.y + e.height};
+                exposed_ = exposed_.United(box);
+                if (e.count == 0) {
+                    Repaint(exposed_);
+                    exposed_ = PixelBox{};
+                }
+                break;
+            }
+            case ConfigureNotify:
+                Resize(event.xconfigure.width, event.xconfigure.height);
+                break;
+            case DestroyNotify:
+                Lose(WindowName(host_) + " is gone");
+                break;
+            default:
+                break;
+        }
     }
 }
 
 std::optional<InputEvent> X11HostDriver::Wait(std::optional<uint64_t> deadline) {
+    ::Display* display = display_.get();
     for (;;) {
+        ReadEvents();
         if (terminateRequested())
             return InputEvent{.kind = InputKind::Terminate};
         uint64_t now = clock_.Millis();
-        if (now >= nextPoll_) {
-            Poll();
-            nextPoll_ = now + kPollMs;
-            continue;
-        }
         if (deadline && *deadline <= now)
             return std::nullopt;
-        uint64_t until = deadline ? std::min(*deadline, nextPoll_) : nextPoll_;
-        pollfd wake{.fd = wake_, .events = POLLIN, .revents = 0};
-        if (::poll(&wake, 1, static_cast<int>(until - now)) > 0) {
+        XFlush(display);
+        pollfd wait[] = {{.fd = wake_, .events = POLLIN, .revents = 0},
+                         {.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0}};
+        int timeout =
+            deadline ? static_cast<int>(std::min<uint64_t>(*deadline - now, 1 << 30)) : -1;
+        if (::poll(wait, 2, timeout) > 0 && (wait[0].revents & POLLIN)) {
             uint64_t count;
             (void)!read(wake_, &count, sizeof count);
         }

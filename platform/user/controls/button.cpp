@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "user/class.h"
 #include "user/dialog.h"
 #include "user/input.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -1,8 +1,10 @@
 // The STATIC class: text (left with word wrap, centred, right, or one line), icons, and
 // filled or framed rectangles.
 #include "gdi/gdi.h"
+#include "user/class.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {

@@ -9,8 +9,10 @@
 #include <algorithm>
 
 #include "gdi/gdi.h"
+#include "user/class.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
