@@ -12,6 +12,7 @@
 #include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
+#include "user/window.h"
 #include "windows.h"
 
 namespace w16::user {
@@ -22,8 +23,10 @@ constexpr std::size_t kMaxHelpFile = 1 << 20;
 constexpr WORD kTitleId = 1;
 constexpr WORD kBodyId = 2;
 constexpr int kPad = 8;
-constexpr int kTitleHeight = 32;  // the title's row, its padding included
-constexpr int kLine = 13;         // one line of the text, for the arrow keys
+constexpr int kTitleHeight = 32;       // the title's row, its padding included
+constexpr int kLine = 13;              // one line of the text, for the arrow keys
+constexpr int kTextColumns = 64;       // the text's width in average characters
+constexpr int kProvisionalSize = 200;  // the new window's size before it is fitted
 
 // The help window's fonts and how far its text is scrolled, in its extra bytes.
 struct HelpWindowState {
@@ -179,14 +182,134 @@ HWND HelpWindow() {
     return FindWindow(kHelpClass, nullptr);
 }
 
-void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
+int WidthOf(HWND control, const char* text) {
+    HDC hdc = GetDC(control);
+    if (!hdc)
+        return 0;
+    HGDIOBJ old = SelectObject(hdc, static_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)));
+    int width = LOWORD(GetTextExtent(hdc, text, lstrlen(text)));
+    SelectObject(hdc, old);
+    ReleaseDC(control, hdc);
+    return width;
+}
+
+// How much wider and taller the window is than its client area: its frame and caption.
+SIZE FrameExtent(HWND hwnd) {
+    RECT frame, client;
+    GetWindowRect(hwnd, &frame);
+    GetClientRect(hwnd, &client);
+    return SIZE{static_cast<int16_t>(frame.right - frame.left - client.right),
+                static_cast<int16_t>(frame.bottom - frame.top - client.bottom)};
+}
+
+// The window's size when it is `width` wide: as tall as the title and the text need at
+// that width, both within the screen (a longer text scrolls).
+SIZE FittedSize(HWND hwnd, int width) {
+    const SIZE screen = TheUser().screen();
+    const SIZE frame = FrameExtent(hwnd);
+    width = std::min<int>(std::max(width, frame.cx + 2 * kPad + 1), screen.cx);
+    int text = TextHeight(GetDlgItem(hwnd, kBodyId), width - frame.cx - 2 * kPad);
+    int height = frame.cy + kPad + kTitleHeight + text + kPad;
+    return SIZE{static_cast<int16_t>(width),
+                static_cast<int16_t>(std::min<int>(height, screen.cy))};
+}
+
+// The width the topic reads best at: lines of about kTextColumns characters, wide enough
+// for its title.
+int PreferredWidth(HWND hwnd) {
+    char title[256];
+    GetDlgItemText(hwnd, kTitleId, title, sizeof title);
+    HWND body = GetDlgItem(hwnd, kBodyId);
+    int columns =
+        kTextColumns * BaseUnitsOf(static_cast<HFONT>(SendMessage(body, WM_GETFONT, 0, 0))).cx;
+    int text = std::max(columns, WidthOf(GetDlgItem(hwnd, kTitleId), title));
+    return text + 2 * kPad + FrameExtent(hwnd).cx;
+}
+
+RECT RectAt(int x, int y, SIZE size) {
+    return RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + size.cx),
+                static_cast<int16_t>(y + size.cy)};
+}
+
+// Whole on the screen; a place that wrapped past the coordinates' range is not.
+bool OnScreen(const RECT& r) {
+    const SIZE screen = TheUser().screen();
+    return r.left >= 0 && r.top >= 0 && r.right <= screen.cx && r.bottom <= screen.cy &&
+           r.left < r.right && r.top < r.bottom;
+}
+
+bool Covers(const RECT& r, const RECT& caller) {
+    return r.left <= caller.left && r.top <= caller.top && r.right >= caller.right &&
+           r.bottom >= caller.bottom;
+}
+
+// A size's place with its top-left as near to (x, y) as the screen allows.
+RECT KeptOnScreen(int x, int y, SIZE size) {
+    const SIZE screen = TheUser().screen();
+    return RectAt(std::clamp<int>(x, 0, std::max(0, screen.cx - size.cx)),
+                  std::clamp<int>(y, 0, std::max(0, screen.cy - size.cy)), size);
+}
+
+// Where the help window goes beside `caller`: to its right, its left, below or above it,
+// the first of these that the screen holds whole; otherwise against the screen's edge on
+// the side with more room, over part of the caller, and narrowed (and so taller) where it
+// would cover the caller wholly, so that a third of the caller stays in sight.
+RECT BesideCaller(HWND hwnd, const RECT& caller, int width) {
+    const SIZE screen = TheUser().screen();
+    SIZE size = FittedSize(hwnd, width);
+    const RECT tries[] = {
+        RectAt(caller.right + kPad, std::clamp<int>(caller.top, 0, screen.cy - size.cy), size),
+        RectAt(caller.left - kPad - size.cx, std::clamp<int>(caller.top, 0, screen.cy - size.cy),
+               size),
+        RectAt(std::clamp<int>(caller.left, 0, screen.cx - size.cx), caller.bottom + kPad, size),
+        RectAt(std::clamp<int>(caller.left, 0, screen.cx - size.cx), caller.top - kPad - size.cy,
+               size),
+    };
+    for (const RECT& r : tries) {
+        if (OnScreen(r))
+            return r;
+    }
+    bool right = screen.cx - caller.right >= caller.left;
+    RECT r = KeptOnScreen(right ? screen.cx : 0, caller.top, size);
+    if (!Covers(r, caller))
+        return r;
+    int kept = std::max(1, (caller.right - caller.left) / 3);
+    size = FittedSize(hwnd, right ? screen.cx - (caller.left + kept) : caller.right - kept);
+    return KeptOnScreen(right ? screen.cx : 0, caller.top, size);
+}
+
+// The caller's top-level window, or null when it names none.
+std::optional<RECT> CallerRect(HWND caller) {
+    Window* w = caller ? TopLevelOf(PeekWindow(caller)) : nullptr;
+    if (!w || w->hwnd == TheUser().desktop() || !IsShown(*w))
+        return std::nullopt;
+    return w->rect;
+}
+
+// A new window goes beside its caller (in the middle of the screen without one); a shown
+// one keeps its place, fitted to the new topic.
+RECT PlaceFor(HWND hwnd, HWND caller, bool fresh) {
+    const SIZE screen = TheUser().screen();
+    int width = PreferredWidth(hwnd);
+    std::optional<RECT> callerRect = CallerRect(caller);
+    if (fresh && callerRect)
+        return BesideCaller(hwnd, *callerRect, width);
+    SIZE size = FittedSize(hwnd, width);
+    if (fresh)
+        return KeptOnScreen((screen.cx - size.cx) / 2, (screen.cy - size.cy) / 2, size);
+    RECT now;
+    GetWindowRect(hwnd, &now);
+    return KeptOnScreen(now.left, now.top, size);
+}
+
+// Shows the topic in the help window, made when there is none, and activates it: the help
+// window is a program of its own that the user reads, scrolls and closes with the keys.
+void ShowTopic(HWND caller, const HelpFile& file, const HelpTopic& topic) {
     HWND hwnd = HelpWindow();
+    const bool fresh = !hwnd || !IsWindowVisible(hwnd);
     if (!hwnd) {
-        const SIZE screen = TheUser().screen();
-        int width = screen.cx * 5 / 8, height = screen.cy * 15 / 16;
-        hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW,
-                              screen.cx - width - kPad, screen.cy / 32, width, height, 0, 0, 0,
-                              nullptr);
+        hwnd = CreateWindowEx(0, kHelpClass, file.title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                              kProvisionalSize, kProvisionalSize, 0, 0, 0, nullptr);
         if (!hwnd)
             return;
     }
@@ -195,9 +318,9 @@ void ShowTopic(const HelpFile& file, const HelpTopic& topic) {
     SetDlgItemText(hwnd, kBodyId, topic.text.c_str());
     if (auto* st = ExtraRecord<HelpWindowState>(hwnd))
         st->scroll = 0;
+    RECT r = PlaceFor(hwnd, caller, fresh);
+    SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
     LayOut(hwnd);
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 const HelpTopic* FindTopic(const HelpFile& file, UINT command, DWORD data) {
@@ -329,7 +452,7 @@ BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData
     const HelpTopic* topic = FindTopic(*file, fuCommand, dwData);
     HelpTopic missing{dwData, "Topic Not Found",
                       "This help file has no topic for the help asked for."};
-    ShowTopic(*file, topic ? *topic : missing);
+    ShowTopic(hwnd, *file, topic ? *topic : missing);
     Trace(name, fuCommand, dwData, topic ? "shown" : "no such topic");
     return TRUE;
 }

@@ -4,8 +4,8 @@
 // ".title" gives the window's caption, ".topic CONTEXT TITLE" starts a topic, ';' starts
 // a comment line. WinHelp looks for the file in the Windows directory, then in the
 // installed help files, then in the source tree's, and shows a topic in a top-level window
-// of the class "W16Help" that it makes without taking the activation from the program.
-// Once active, the arrow and page keys scroll it and Esc closes it.
+// of the class "W16Help", fitted to the topic, beside its caller and active: the arrow and
+// page keys scroll it, and Esc or Alt+F4 closes it.
 #pragma once
 
 #include <filesystem>

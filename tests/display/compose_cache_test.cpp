@@ -1,6 +1,6 @@
 // Naming a cache for Xlib's compiled compose table: the directory made where it is missing,
 // and named only where it is a real directory of this user's that no one else may write.
-#include "display/sdl/compose_cache.h"
+#include "display/x11/compose_cache.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

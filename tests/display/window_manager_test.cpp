@@ -1,7 +1,7 @@
 // Telling whether a window manager runs, on a real X server (Xvfb, started here): the
 // root's _NET_SUPPORTING_WM_CHECK must name a window that names itself, as a running
 // manager keeps it; a bare server, a stale name or a window gone mean none.
-#include "display/sdl/window_manager.h"
+#include "display/x11/window_manager.h"
 
 #include <gtest/gtest.h>
 // After gtest, whose names Xlib's macros (None) would otherwise replace.
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/sdl/x11.h"
+#include "display/x11/x11_errors.h"
 #include "support/xvfb.h"
 
 namespace {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShotCase{"message_no_help", kConfigure, kProtected, "key alt+s; wait 100; key alt+h",
                  "key Enter; key Esc; key Esc", true},
         ShotCase{"help", kConfigure, kProtected, "key alt+s; wait 100; key alt+h",
-                 "key Esc; key Esc"},
+                 "key Esc; key Esc; key Esc"},
         ShotCase{"password_prompt", kSaver, kStored, "wait 300; key Space; wait 100; type abc",
                  "key Esc"},
         ShotCase{"incorrect_password", kSaver, kStored,

@@ -51,29 +51,37 @@ TEST_P(ChangePasswordHelpTest, OpensTheTopicAndQuitsItWithTheDialog) {
 
 const std::string kProtected = ProtectedIni(std::nullopt);
 const std::string kStored = kProtected + "[ScreenSaver]\nPassword=QQQ\n";
+// The help window takes the activation when it opens; Alt+Tab goes back to the dialog and
+// leaves it open, so that the dialog's closing is what ends it.
+const std::string kBack = "; key alt+tab; wait 100";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChangePasswordHelpTest,
     testing::Values(
-        HelpCase{"HelpButton", kProtected, "key alt+s; wait 100; key alt+h; wait 100; key Esc", 1,
-                 1},
-        HelpCase{"F1InTheNewField", kProtected, "key alt+s; wait 100; key F1; wait 100; key Esc", 1,
-                 1},
+        HelpCase{"HelpButton", kProtected,
+                 "key alt+s; wait 100; key alt+h; wait 100" + kBack + "; key Esc", 1, 1},
+        HelpCase{"F1InTheNewField", kProtected,
+                 "key alt+s; wait 100; key F1; wait 100" + kBack + "; key Esc", 1, 1},
         HelpCase{"ShiftF1InTheOldField", kStored,
-                 "key alt+s; wait 100; type x; key shift+F1; wait 100; key Esc", 1, 1},
+                 "key alt+s; wait 100; type x; key shift+F1; wait 100" + kBack + "; key Esc", 1, 1},
         HelpCase{"F1InTheRetypedField", kProtected,
-                 "key alt+s; wait 100; key Tab; key F1; wait 100; key Esc", 1, 1},
+                 "key alt+s; wait 100; key Tab; key F1; wait 100" + kBack + "; key Esc", 1, 1},
         HelpCase{"OKAfterHelpQuitsIt", kProtected,
-                 "key alt+s; wait 100; key F1; wait 100; type a; key Tab; type a; key Enter", 1, 1},
+                 "key alt+s; wait 100; key F1; wait 100" + kBack +
+                     "; type a; key Tab; type a; key Enter",
+                 1, 1},
         HelpCase{"NoHelpNoQuit", kProtected, "key alt+s; wait 100; key Esc", 0, 0},
         // Once started, help stays marked for the rest of the run: a later dialog that
         // never opened help sends HELP_QUIT when it closes.
         HelpCase{"LaterDialogsQuitItToo", kProtected,
-                 "key alt+s; wait 100; key F1; wait 100; key Esc; wait 100; key alt+s; wait 100; "
-                 "key Esc; wait 100; key alt+s; wait 100; key Esc",
+                 "key alt+s; wait 100; key F1; wait 100" + kBack +
+                     "; key Esc; wait 100; key alt+s; wait 100; key Esc; wait 100; key alt+s; "
+                     "wait 100; key Esc",
                  1, 3},
         HelpCase{"TwiceInOneDialog", kProtected,
-                 "key alt+s; wait 100; key F1; wait 100; key alt+h; wait 100; key Esc", 2, 1}),
+                 "key alt+s; wait 100; key F1; wait 100" + kBack + "; key alt+h; wait 100" + kBack +
+                     "; key Esc",
+                 2, 1}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 // A help file that cannot be read: the message box says so under the display name, and

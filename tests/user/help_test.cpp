@@ -2,6 +2,7 @@
 // the help window's keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,6 +213,81 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"HomeGoesBackToTheTop", {VK_END, VK_HOME}, [](int, int) { return 0; }},
         ScrollCase{"OtherKeysLeaveIt", {VK_LEFT, 'A', VK_F1}, [](int, int) { return 0; }}),
     [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// Where the help window opens for a caller: beside it where the screen has room, else over
+// a part of it, never covering it wholly and never past the screen; without a caller in
+// the middle of the screen. It takes the activation either way.
+TEST(HelpTest, OpensBesideItsCallerOnTheScreen) {
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    const struct {
+        const char* name;
+        Rect caller;  // none when empty
+        bool overlaps;
+    } cases[] = {
+        {"RoomOnTheRight", {10, 10, 150, 100}, false},
+        {"RoomOnTheLeftOnly", {480, 10, 630, 100}, false},
+        {"RoomBelowOnly", {100, 0, 600, 30}, false},
+        {"NoRoomBeside", {150, 100, 450, 300}, true},
+        {"TheWholeScreen", {0, 0, 640, 480}, true},
+        {"NarrowInTheMiddle", {240, 150, 400, 250}, true},  // a window at an edge covers it
+        {"FarOffTheScreen", {32000, 10, 32200, 100}, false},
+        {"NoCaller", {0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        DialogRig rig(DialogLayout{});
+        const Rect& r = c.caller;
+        HWND caller = r.right
+                          ? CreateWindow("STATIC", "Caller", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                         r.right - r.left, r.bottom - r.top, 0, 0, 0, nullptr)
+                          : 0;
+        ASSERT_TRUE(WinHelp(caller, "control.hlp", HELP_CONTEXT, 9000)) << c.name;
+        HWND help = FindWindow("W16Help", nullptr);
+        ASSERT_TRUE(help);
+        EXPECT_EQ(GetActiveWindow(), help) << c.name;
+        RECT h;
+        GetWindowRect(help, &h);
+        EXPECT_TRUE(h.left >= 0 && h.top >= 0 && h.right <= 640 && h.bottom <= 480) << c.name;
+        bool meets = h.left < r.right && r.left < h.right && h.top < r.bottom && r.top < h.bottom;
+        EXPECT_EQ(meets, c.overlaps) << c.name;
+        bool covers =
+            h.left <= r.left && h.top <= r.top && h.right >= r.right && h.bottom >= r.bottom;
+        EXPECT_FALSE(caller && covers) << c.name;
+        if (!caller) {
+            EXPECT_LE(std::abs((h.left + h.right) - 640), 1) << "centred across";
+            EXPECT_LE(std::abs((h.top + h.bottom) - 480), 1) << "centred down";
+        }
+        EXPECT_TRUE(WinHelp(caller, "control.hlp", HELP_QUIT, 0));
+        if (caller)
+            DestroyWindow(caller);
+    }
+}
+
+// A topic longer than the screen gets the screen's height and scrolls; shown again, the
+// window keeps its place and fits the new topic.
+TEST(HelpTest, ALongTopicTakesTheScreensHeightAndAShortOneLess) {
+    DialogRig rig(DialogLayout{});
+    std::ofstream file(rig.dir().File("long.hlp"));
+    file << ".title Long\n.topic 1 A long topic\n";
+    for (int n = 1; n <= 80; ++n) file << "Paragraph " << n << " of the long topic.\n\n";
+    file << ".topic 2 Short\nOne line.\n";
+    file.close();
+    ASSERT_TRUE(WinHelp(0, "long.hlp", HELP_CONTEXT, 1));
+    HWND help = FindWindow("W16Help", nullptr);
+    ASSERT_TRUE(help);
+    RECT tall, small;
+    GetWindowRect(help, &tall);
+    EXPECT_EQ(tall.top, 0);
+    EXPECT_EQ(tall.bottom, 480);
+    SetWindowPos(help, 0, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WinHelp(0, "long.hlp", HELP_CONTEXT, 2));
+    GetWindowRect(help, &small);
+    EXPECT_EQ(small.left, 20);
+    EXPECT_EQ(small.top, 30);
+    EXPECT_LT(small.bottom - small.top, 120) << "a line of text, the title and the frame";
+    EXPECT_TRUE(WinHelp(0, "long.hlp", HELP_QUIT, 0));
+}
 
 TEST(HelpTest, EscapeClosesTheHelpWindow) {
     DialogRig rig(DialogLayout{});

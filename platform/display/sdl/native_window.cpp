@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/sdl/x11.h"
+#include "display/x11/x11.h"
 
 namespace w16::display {
 namespace {

@@ -1,82 +1,17 @@
-// The hosted driver's image: shared memory or not, pixel formats, reading a window back.
+// The hosted driver's image: shared memory or not, written, sent, and read back from a window.
 #include "display/x11host/host_image.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "display/x11/x11_errors.h"
+
 namespace w16::display {
-namespace {
-
-std::atomic<int> lastError{0};
-
-int RecordXError(::Display*, XErrorEvent* event) {
-    lastError = event->error_code;
-    return 0;
-}
-
-int ShiftOf(unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
-unsigned long PackChannel(uint32_t value, unsigned long mask) {
-    if (!mask)
-        return 0;
-    int shift = ShiftOf(mask);
-    unsigned long top = mask >> shift;
-    return (static_cast<unsigned long>(value) * top + 127) / 255 << shift;
-}
-
-uint32_t UnpackChannel(unsigned long pixel, unsigned long mask) {
-    if (!mask)
-        return 0;
-    int shift = ShiftOf(mask);
-    unsigned long top = mask >> shift;
-    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
-}
-
-bool ClientIsLittleEndian() {
-    uint16_t probe = 1;
-    uint8_t first;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
-
-}  // namespace
-
-XErrorTrap::XErrorTrap(::Display* display) : display_(display) {
-    XSync(display_, False);
-    lastError = 0;
-}
-
-bool XErrorTrap::Failed() {
-    XSync(display_, False);
-    return lastError.exchange(0) != 0;
-}
-
-void CatchX11Errors() {
-    XSetErrorHandler(RecordXError);
-}
-
-unsigned long PixelFormat::Pack(uint32_t rgb) const {
-    return PackChannel(rgb >> 16 & 0xFF, red) | PackChannel(rgb >> 8 & 0xFF, green) |
-           PackChannel(rgb & 0xFF, blue) | opaque;
-}
-
-uint32_t PixelFormat::Unpack(unsigned long pixel) const {
-    return UnpackChannel(pixel, red) << 16 | UnpackChannel(pixel, green) << 8 |
-           UnpackChannel(pixel, blue);
-}
-
 std::unique_ptr<HostImage> HostImage::Create(::Display* display, Visual* visual, int depth,
                                              int width, int height) {
     unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
@@ -113,7 +48,7 @@ bool HostImage::AttachShared(Visual* visual, int depth, unsigned width, unsigned
     if (memory && memory != reinterpret_cast<void*>(-1)) {
         segment_.shmaddr = image->data = static_cast<char*>(memory);
         segment_.readOnly = False;
-        XErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         attached = XShmAttach(display_, &segment_) && !trap.Failed();
         if (!attached)
             shmdt(memory);
@@ -139,14 +74,14 @@ void HostImage::Adopt(XImage* image, bool shared) {
                           depthBits & ~(image->red_mask | image->green_mask | image->blue_mask)};
     direct_ = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
               image->green_mask == 0xFF00 && image->blue_mask == 0xFF && format_.opaque == 0 &&
-              (image->byte_order == LSBFirst) == ClientIsLittleEndian();
+              (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
 }
 
 HostImage::~HostImage() {
     if (!image_)
         return;
     if (shared_) {
-        XErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         XShmDetach(display_, &segment_);
         trap.Failed();
         shmdt(segment_.shmaddr);
@@ -203,7 +138,7 @@ uint32_t* HostImage::ScreenPixels() {
 
 bool HostImage::ReadFrom(Drawable source) {
     uint32_t* pixels = ScreenPixels();
-    XErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     if (!pixels || !XShmGetImage(display_, source, image_, 0, 0, AllPlanes) || trap.Failed())
         return false;
     // The screen's pixels carry nothing above their colour bits.
@@ -235,27 +170,6 @@ void HostImage::Settle() {
         }
     }
     reading_ = false;
-}
-
-std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height) {
-    XErrorTrap trap(display);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (trap.Failed() || !image) {
-        if (image)
-            XDestroyImage(image);
-        return std::nullopt;
-    }
-    PixelFormat format{image->red_mask, image->green_mask, image->blue_mask};
-    Picture picture{width, height, std::vector<uint32_t>(static_cast<std::size_t>(width) * height)};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.pixels[static_cast<std::size_t>(y) * width + x] =
-                format.Unpack(XGetPixel(image, x, y));
-        }
-    }
-    XDestroyImage(image);
-    return picture;
 }
 
 }  // namespace w16::display

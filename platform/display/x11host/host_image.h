@@ -8,40 +8,14 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "display/driver.h"
+#include "display/x11/x11_pixels.h"
 #include "display/x11host/area_scale.h"
 
 namespace w16::display {
-
-// Runs X requests with X protocol errors caught rather than ending the process: Xlib's
-// own handler exits on any. Errors about the host's window are expected once it is gone.
-class XErrorTrap {
-  public:
-    explicit XErrorTrap(::Display* display);
-    // Whether an error came since the trap was made or last asked (waits for the server).
-    bool Failed();
-
-  private:
-    ::Display* display_;
-};
-
-// Installs the handler that XErrorTrap reads, for the whole process.
-void CatchX11Errors();
-
-// A TrueColor or DirectColor visual's pixel layout.
-struct PixelFormat {
-    unsigned long red = 0, green = 0, blue = 0;  // the channel masks
-    // The depth's bits that are no colour: alpha in a 32-bit visual, set opaque, or a
-    // compositing manager would show the saver as not there at all.
-    unsigned long opaque = 0;
-
-    unsigned long Pack(uint32_t rgb) const;      // 0x00RRGGBB to a pixel
-    uint32_t Unpack(unsigned long pixel) const;  // and back
-};
 
 class HostImage {
   public:
@@ -93,9 +67,5 @@ class HostImage {
     PixelFormat format_;
     bool direct_ = false;  // 32-bit pixels laid out as 0x00RRGGBB in the client's byte order
 };
-
-// The window's pixels as the screen's, nullopt where the server gives none (a window not
-// viewable).
-std::optional<Picture> ReadWindow(::Display* display, Window window, int width, int height);
 
 }  // namespace w16::display

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "display/x11/x11_errors.h"
 #include "display/x11host/area_scale.h"
 #include "display/x11/lost_display.h"
 #include "display/x11host/host_image.h"
@@ -107,7 +108,7 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
     window_ = host_.root ? DefaultRootWindow(display) : host_.id;
     XWindowAttributes attributes{};
     {
-        XErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         if (!XGetWindowAttributes(display, window_, &attributes) || trap.Failed())
             return Failure{WindowName(host_) + " names no window on display " +
                            DisplayString(display)};
@@ -116,7 +117,7 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
         (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
         return Failure{WindowName(host_) + " cannot be drawn into: it is not a colour window"};
     {
-        XErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         XSelectInput(display, window_, kHostEvents);
         if (trap.Failed())
             return Failure{WindowName(host_) + " names no window on display " +
@@ -136,7 +137,7 @@ Result<SIZE> X11HostDriver::Open(const ScreenRequest&) {
     // What the window shows now is the scene a saver that does not clear starts from.
     if (!preview && image_->ReadFrom(window_)) {
         screenImage_ = std::move(image_);
-    } else if (auto shown = ReadWindow(display, window_, width, height)) {
+    } else if (auto shown = ReadX11Pixels(display, window_, 0, 0, width, height)) {
         if (!preview) {
             desktop_ = std::move(shown);
         } else {
@@ -348,7 +349,7 @@ DriverResult CreateX11HostDriver(const Settings& settings, kernel::Clock& clock)
         return Failure{"cannot open the X display '" + settings.xDisplay + "' for " +
                        WindowName(*settings.host)};
     }
-    CatchX11Errors();
+    IgnoreX11Errors();
     return std::make_unique<X11HostDriver>(std::move(display), *settings.host, clock);
 }
 

@@ -1,5 +1,5 @@
 // Pointing Xlib at a cache of the compiled compose table.
-#include "display/sdl/compose_cache.h"
+#include "display/x11/compose_cache.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/sdl/x11_covers.h"
+#include "display/x11/x11_covers.h"
 
 namespace w16::display {
 

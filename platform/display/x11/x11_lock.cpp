@@ -1,5 +1,5 @@
 // Holding a running saver on top with the keyboard and the pointer, against other clients.
-#include "display/sdl/x11_lock.h"
+#include "display/x11/x11_lock.h"
 
 #include <X11/Xlib.h>
 

@@ -1,5 +1,5 @@
 // Finding out whether a window manager runs on the X display.
-#include "display/sdl/window_manager.h"
+#include "display/x11/window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
 // Reading the root window into a framebuffer while SDL starts.
-#include "display/sdl/x11_desktop_read.h"
+#include "display/x11/x11_desktop_read.h"
 
 #include <X11/Xlib.h>
 

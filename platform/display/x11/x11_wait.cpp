@@ -1,5 +1,5 @@
 // Sleeping on SDL's X11 connection until it has input, a deadline, or a wake.
-#include "display/sdl/x11_wait.h"
+#include "display/x11/x11_wait.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>

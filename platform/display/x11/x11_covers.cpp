@@ -1,5 +1,5 @@
 // Covering the monitors beside a full-screen saver's own.
-#include "display/sdl/x11_covers.h"
+#include "display/x11/x11_covers.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>

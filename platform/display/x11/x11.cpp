@@ -1,16 +1,17 @@
 // Copying the X11 root window, and surviving what the window system does from outside.
-#include "display/sdl/x11.h"
+#include "display/x11/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "display/keys.h"
 #include "display/sdl/window_rules.h"
+#include "display/x11/x11_errors.h"
+#include "display/x11/x11_pixels.h"
 
 namespace w16::display {
 namespace {
@@ -18,35 +19,6 @@ namespace {
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
-struct ImageDestroyer {
-    void operator()(XImage* image) const { XDestroyImage(image); }
-};
-
-// One colour channel of a pixel as 8 bits, from the visual's mask.
-uint32_t Channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (!(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    unsigned long value = (pixel >> shift) & mask;
-    return static_cast<uint32_t>(value * 255 / mask);
-}
-
-int OnXError(Display* display, XErrorEvent* event) {
-    static bool reported = false;
-    if (event->error_code == BadWindow || event->error_code == BadDrawable)
-        return 0;
-    if (!reported) {
-        char text[128];
-        XGetErrorText(display, event->error_code, text, sizeof text);
-        std::fprintf(stderr, "w16: X error ignored: %s (request %d)\n", text, event->request_code);
-        reported = true;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -59,37 +31,7 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height) {
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(display.get(), "XWAYLAND", &opcode, &event, &error))
         return std::nullopt;
-    Window root = DefaultRootWindow(display.get());
-    std::unique_ptr<XImage, ImageDestroyer> image(
-        XGetImage(display.get(), root, x, y, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap));
-    if (!image)
-        return std::nullopt;
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * height);
-    bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                  image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                  image->byte_order == LSBFirst;
-    for (int row = 0; row < height; ++row) {
-        uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width;
-        if (direct) {
-            auto* in = reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
-            for (int col = 0; col < width; ++col) out[col] = in[col] & 0xFFFFFF;
-            continue;
-        }
-        for (int col = 0; col < width; ++col) {
-            unsigned long pixel = XGetPixel(image.get(), col, row);
-            out[col] = Channel(pixel, image->red_mask) << 16 |
-                       Channel(pixel, image->green_mask) << 8 | Channel(pixel, image->blue_mask);
-        }
-    }
-    return picture;
-}
-
-void IgnoreX11Errors() {
-    XSetErrorHandler(OnXError);
+    return ReadX11Pixels(display.get(), DefaultRootWindow(display.get()), x, y, width, height);
 }
 
 void SetX11WindowClass(void* display, unsigned long window, const char* name) {

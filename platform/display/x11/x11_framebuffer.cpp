@@ -1,5 +1,5 @@
 // The X11 shared-memory framebuffer of the SDL driver.
-#include "display/sdl/x11_framebuffer.h"
+#include "display/x11/x11_framebuffer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,19 +10,11 @@
 
 #include <cstddef>
 
+#include "display/x11/x11_errors.h"
+
 namespace w16::display {
 
 namespace {
-
-// Whether the server refused the shared memory: an X error while attaching it (a server
-// in another IPC namespace cannot see the segment), caught instead of reported. Only one
-// thread attaches at a time: the desktop's early read, before the driver's own.
-bool attachRefused = false;
-
-int NoteAttachError(Display*, XErrorEvent*) {
-    attachRefused = true;
-    return 0;
-}
 
 // The segment attached on one connection, with a context to put it with.
 struct Attachment {
@@ -54,16 +46,11 @@ struct Attachment {
 };
 
 // Attaches the segment on `display`: the context to put it with there, or null where the
-// server refuses it.
+// server refuses it (an X error: a server in another IPC namespace cannot see the segment).
 GC Attach(Display* display, XShmSegmentInfo* segment) {
-    attachRefused = false;
-    XSync(display, False);
-    auto* previous = XSetErrorHandler(NoteAttachError);
-    bool attached = XShmAttach(display, segment);
+    X11ErrorTrap trap(display);
     // The server has really attached it only once it answers; a refusal shows then.
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (!attached || attachRefused)
+    if (!XShmAttach(display, segment) || trap.Failed())
         return nullptr;
     // A context of the root's depth serves every window of the default visual.
     return XCreateGC(display, DefaultRootWindow(display), 0, nullptr);

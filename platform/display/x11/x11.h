@@ -19,12 +19,6 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 // programs their scale, 96 x the scale); none where it is not set or no display opens.
 std::optional<float> ReadX11ResourceDpi(const std::string& display);
 
-// Keeps X protocol errors from ending the process: Xlib's own handler exits on any, and a
-// window the window system destroyed from outside makes every later drawing request
-// fail. Errors about windows and drawables are expected then and stay silent; others
-// are reported once on stderr.
-void IgnoreX11Errors();
-
 // Sets the window's WM_CLASS (instance and class name both `name`); `display` is an X11
 // Display*.
 void SetX11WindowClass(void* display, unsigned long window, const char* name);

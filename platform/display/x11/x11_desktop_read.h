@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "display/sdl/x11_framebuffer.h"
+#include "display/x11/x11_framebuffer.h"
 
 namespace w16::display {
 
