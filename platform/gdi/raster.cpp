@@ -1,4 +1,11 @@
 // The raster engine: the 256 ternary raster operations and the general blit.
+//
+// Each operation is computed from its index byte (bits 16 to 23 of the code: result bit =
+// bit P * 4 + S * 2 + D of it) on every colour bit; the low word is not looked at. Mono to
+// colour, 0 bits take the destination's text colour and 1 bits its background colour;
+// colour to mono, pixels equal to the source's background colour become 1. Overlapping
+// copies within one bitmap or the screen are exact, and nothing is read from outside the
+// source or drawn outside the target.
 #include "gdi/raster.h"
 
 #include <array>

@@ -1,5 +1,10 @@
 // Files: OpenFile and the _l/_h read, write, seek and close functions over host
 // descriptors.
+//
+// Only descriptors the task opened and has not closed are good: any other gives
+// HFILE_ERROR ((UINT)-1 for _lread and _lwrite) and a report. A name without a directory
+// is in the current directory, and no search path is walked. A write of 0 bytes cuts the
+// file at the current position, as on MS-DOS.
 #include "kernel/file.h"
 
 #include <fcntl.h>

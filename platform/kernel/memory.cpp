@@ -1,4 +1,13 @@
 // The global heap and its API.
+//
+// Every block starts zero-filled, sizes round up to 16 bytes (GlobalSize reports the
+// rounded size), and growth is zero-filled. A movable block of 0 bytes is born discarded;
+// a fixed one is refused. Lock counts are kept for movable blocks only. A locked or fixed
+// block is resized in place unless GMEM_MOVEABLE is given; GlobalFree gives 0, or the
+// handle when it is not a live block or is still locked, as the real system does. The
+// debug kernel's moving copies each unlocked movable block and fills what it left with
+// kPoison, kept in quarantine (up to 16 MiB, oldest released first), so that a pointer
+// kept past its unlock reads 0xCC, also under AddressSanitizer.
 #include "kernel/memory.h"
 
 #include <algorithm>

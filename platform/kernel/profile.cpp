@@ -1,5 +1,28 @@
 // Initialization files: bounded reading, locked atomic writes, and the GetPrivateProfile
 // and WritePrivateProfileString functions.
+//
+// Reading: at most 4 MiB of a regular file (a pipe or a directory reads as missing and is
+// never waited on). A file that is there but cannot be read, or is longer, is said once a
+// run on stderr, naming it and why: whoever relies on a setting in it (a saver's password)
+// must learn that the defaults stand. Sections and keys match without regard to case,
+// blanks around names and values do not count, a UTF-8 byte-order mark is passed over, `;`
+// starts a comment, the first section and key of a name count, and a value in a pair of
+// the same quote is read without them. GetPrivateProfileInt reads decimal digits in 16-bit
+// arithmetic. A value the system hands the run (Settings::profileOverrides) reads in place
+// of the file's, and the file is neither read nor written for it.
+// Writing: a null value deletes the key, a null key the section; a changed key keeps its
+// line, a new key after its section's last non-blank line, a new section at the end; lines
+// end as the file's first does; everything else stays byte for byte, and a value that
+// would not read back exactly is written in double quotes. A name or value that could not
+// be read back (a `]` in a section, `=` in a key, a line break) is refused with 0. A write
+// goes only where a regular file or nothing stands (a symbolic link followed to its
+// regular file), and only then takes an exclusive flock on `.NAME.lock` beside that file,
+// reads it afresh, writes `.NAME.new`, fsyncs it and renames it over the file, which keeps
+// its mode (a new one is 0600; a symbolic link stays a link): a process killed at any
+// point leaves the old file or the new one. A directory that cannot be written, a file
+// that is not regular, longer than 4 MiB or read-only (for root too) is left as it is and
+// the write gives 0. As on the real system the functions only return 0: telling the user
+// is the program's business.
 #include "kernel/profile.h"
 
 #include <fcntl.h>

@@ -1,4 +1,11 @@
 // Retrieving messages: the order they come in, the wait, dispatching, and the modal loop.
+//
+// Posted messages come first, then input, then WM_PAINT (top-level windows in z-order,
+// parents before children), then WM_TIMER. The wait presents the screen and calls the
+// driver's Wait only when nothing is queued or due, with the next timer's deadline (now
+// when one is already due, never none then: a Wait without a deadline sleeps until input),
+// and after every Wait ends the task when the driver says the run has ended. PeekMessage
+// only polls, so a program that only polls never lets virtual time move.
 #include <chrono>
 #include <thread>
 

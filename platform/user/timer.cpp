@@ -1,4 +1,9 @@
 // Timers on the ticks of the system timer.
+//
+// A period rounds up to whole ticks (one at least), counted from the tick before SetTimer;
+// missed periods are dropped with the phase kept, so a timer never fires twice for one.
+// DispatchMessage calls a WM_TIMER's procedure only for a live timer of that window and
+// id, so a posted WM_TIMER cannot jump anywhere.
 #include "user/timer.h"
 
 #include <algorithm>

@@ -1,4 +1,12 @@
 // Writing string blocks and dialog templates, and splitting icon files.
+//
+// The 16-bit layouts, little-endian. RT_STRING: string `id` lives in block id / 16 + 1,
+// slot id % 16, each slot a length byte and that many characters (no zero; an empty slot
+// is one 0 byte). RT_DIALOG: as user/dialog_template.cpp reads it, each control's style
+// with WS_CHILD | WS_VISIBLE and no creation bytes. RT_GROUP_ICON: WORDs 0, 1 and the
+// count, then per image width, height, colour count, reserved (bytes), planes, bit count
+// (WORDs), image size (DWORD) and its RT_ICON id (WORD); RT_ICON images are numbered from
+// 1 through the script and hold the .ico file's image bytes.
 #include "tools/rc/layout.h"
 
 #include <cctype>
