@@ -5,6 +5,7 @@
 
 #include "display/headless/headless_driver.h"
 #include "display/sdl/sdl_driver.h"
+#include "display/wayland/wayland_driver.h"
 #include "display/x11host/x11host_driver.h"
 #include "kernel/settings.h"
 
@@ -17,13 +18,17 @@ bool HostedRun(const Settings& settings) {
     return settings.host && settings.driver != "headless";
 }
 
-// The window system's own variables say whether there is a display to open.
-bool DisplayExists(const Settings&) {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool VariableSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window system's own variables say whether there is a display to open, and which.
+bool WaylandSession(const Settings&) {
+    return VariableSet("WAYLAND_DISPLAY");
+}
+bool XDisplayExists(const Settings&) {
+    return VariableSet("DISPLAY");
 }
 
 struct DriverRow {
@@ -38,7 +43,8 @@ struct DriverRow {
 // Where W16_DRIVER names none, the first available driver of the table is made.
 constexpr DriverRow kDrivers[] = {
     {nullptr, HostedRun, CreateX11HostDriver},
-    {"sdl", DisplayExists, CreateSdlDriver},
+    {"wayland", WaylandSession, CreateWaylandDriver},
+    {"sdl", XDisplayExists, CreateSdlDriver},
     {"headless", nullptr, CreateHeadlessDriver},
 };
 

@@ -174,9 +174,18 @@ class Driver {
     // The program made a top-level window the active one: the window system is to raise it
     // and give it the focus.
     virtual void ActivateWindow(uint32_t /*id*/) {}
+    // The left button, pressed on the caption of a top-level window, begins the user's move
+    // of it: true where the window system then moves the window itself (Wayland, which
+    // gives a client no placement), and USER runs no move of its own. The button's release
+    // still arrives as input.
+    virtual bool MoveByWindowSystem(uint32_t /*id*/) { return false; }
 
     static constexpr int kScriptEndStatus = 124;   // the headless script was used up
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
+    // The window system's connection was lost (the X server or the compositor went away).
+    static constexpr int kDisplayLostStatus = 1;
+    // The session lock was refused: another screen locker holds the session.
+    static constexpr int kLockRefusedStatus = 2;
 
   private:
     std::atomic<bool> terminate_ = false;
@@ -189,9 +198,11 @@ using DriverResult = Result<std::unique_ptr<Driver>>;
 using DriverFactory = std::function<DriverResult(const Settings&, kernel::Clock&)>;
 
 // The driver for a hosted run (settings.host: the host's X window) unless W16_DRIVER is
-// "headless"; otherwise the driver that W16_DRIVER names ("headless" or "sdl"), or where it
-// is empty, sdl when a display exists (DISPLAY or WAYLAND_DISPLAY set and SDL opens its
-// video). A Failure when none can be had, or when the headless input script is malformed.
+// "headless"; otherwise the driver that W16_DRIVER names ("headless", "sdl" or "wayland"),
+// or where it is empty, wayland in a Wayland session (WAYLAND_DISPLAY set, even where
+// Xwayland gives a DISPLAY too: an X11 grab holds nothing against Wayland's windows), else
+// sdl when DISPLAY is set and SDL opens its video. A Failure when none can be had, or when the
+// headless input script is malformed.
 DriverResult CreateDriver(const Settings& settings, kernel::Clock& clock);
 
 }  // namespace w16::display

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "display/display.h"
 #include "user/user_state.h"
 #include "user/window.h"
 #include "windows.h"
@@ -133,7 +134,14 @@ void TrackMove(HWND hwnd, WPARAM command) {
         return;
     // The press on the caption is the mouse's move (its hit code in the low bits), from where
     // the pointer is; the system menu's Move is the keyboard's.
-    Move move(*w, (command & 0x000F) != HTCAPTION);
+    bool mouse = (command & 0x000F) == HTCAPTION;
+    // Deviation: where the window system places the windows itself (Wayland), it moves a
+    // top-level window from the press on its caption, and the window keeps USER's
+    // coordinates, which then say nothing of where it shows.
+    display::Driver* driver = TheUser().display().driver();
+    if (mouse && !IsChildWindow(*w) && driver && driver->MoveByWindowSystem(hwnd))
+        return;
+    Move move(*w, !mouse);
     SetCapture(hwnd);
     RunModalLoop(
         0, [&] { return move.done(); }, MSGF_MOVE, [&](MSG& msg) { return move.Handle(msg); });

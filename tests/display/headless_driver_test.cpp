@@ -222,7 +222,7 @@ TEST(CreateDriver, ChoosesAsTheSettingsSay) {
         {"headless", true, true, ""},
         {"sdl", true, false, "cannot open the X display ':4095' for window '0x600d5f'"},
         {"vga", true, false, "cannot open the X display"},
-        {"vga", false, false, "W16_DRIVER: unknown driver 'vga' (sdl or headless)"},
+        {"vga", false, false, "W16_DRIVER: unknown driver 'vga' (wayland or sdl or headless)"},
         {"", false, false, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
     };
     unsetenv("DISPLAY");
