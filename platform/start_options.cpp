@@ -144,8 +144,9 @@ std::string Usage(const std::string& program) {
            "  --help              print this and exit\n"
            "  --version           print the version and exit\n"
            "Exit status: 0 after the saver, 1 after the configure dialog, 2 when it cannot\n"
-           "start, 124 when a headless run used up its input script; ended by signal N, it\n"
-           "dies by it (a shell reports 128 + N: 143 for SIGTERM).\n"
+           "start, 124 when a headless run used up its input script, 143 when its X display\n"
+           "was lost; ended by signal N, it dies by it (a shell reports 128 + N: 143 for\n"
+           "SIGTERM).\n"
            "The settings, the environment and the files: see grallix(6).\n";
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "display/display.h"
+#include "kernel/host_file.h"
 #include "kernel/icon_image.h"
 #include "kernel/kernel_state.h"
 #include "kernel/services.h"
@@ -104,12 +105,27 @@ class InstanceLock {
     bool otherCopyRuns_ = false;
 };
 
+// The status of a run that a signal ended, as a shell reports a process the signal killed.
+int SignalStatus(int signal) {
+    return 128 + signal;
+}
+
+// Ends the process by the signal at once, from any thread, as soon as no file is being
+// replaced.
+[[noreturn]] void DieAtOnce(int signal) {
+    kernel::StopFileWrites();
+    DieBy(signal);
+    _exit(SignalStatus(signal));  // where the signal would not end the process
+}
+
 // SIGTERM, SIGINT or SIGHUP during the run: a thread of its own takes the signal (blocked
 // everywhere else) and asks the driver to end the task, which wakes a Wait that sleeps. The
 // program's thread never runs code from a signal handler. The first such signal is kept,
-// so that the process can die by it once the display is given back. A signal that the
-// process was started with ignored (nohup, a background job) is discarded by the system
-// and stays ignored.
+// so that the process can die by it once the display is given back. Before there is a
+// driver to ask (a start that waits on a display, or on anything else) the process dies
+// by it at once: nothing of the program has run yet, and no file is being replaced then.
+// A signal that the process was started with ignored (nohup, a background job) is
+// discarded by the system and stays ignored.
 class TerminateWatcher {
   public:
     TerminateWatcher() {
@@ -146,6 +162,7 @@ class TerminateWatcher {
     void SetDriver(display::Driver* driver) {
         std::lock_guard hold(mutex_);
         driver_ = driver;
+        starting_ = false;
         if (caught_ && driver_)
             driver_->RequestTerminate();
     }
@@ -158,6 +175,8 @@ class TerminateWatcher {
                 caught_ = signal;
             if (driver_)
                 driver_->RequestTerminate();
+            else if (starting_)
+                DieAtOnce(signal);
         }
     }
 
@@ -166,14 +185,10 @@ class TerminateWatcher {
     std::atomic<bool> stopping_ = false;
     std::mutex mutex_;
     int caught_ = 0;
+    bool starting_ = true;  // until the driver is known
     display::Driver* driver_ = nullptr;
     std::thread thread_;
 };
-
-// The status of a run that a signal ended, as a shell reports a process the signal killed.
-int SignalStatus(int signal) {
-    return 128 + signal;
-}
 
 // The status of a run that could not start: no display, a malformed input script, a
 // module that cannot be loaded. Distinct from every status a program returns here.
@@ -193,8 +208,10 @@ int Tell(const std::string& text) {
 void WriteSnapshot(System& system, const std::string& path) {
     if (path.empty())
         return;
-    if (!display::WritePng(system.display().screen(), path)) {
-        std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s'\n", path.c_str());
+    std::string error;
+    if (!display::WritePng(system.display().screen(), path, &error)) {
+        std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s': %s\n", path.c_str(),
+                     error.c_str());
     }
 }
 

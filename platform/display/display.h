@@ -47,8 +47,10 @@ class Display {
 // shown top-left aligned, and the rest would never be seen); nullopt when it cannot be
 // read.
 std::optional<Picture> ReadPng(const std::string& path, SIZE within = {32767, 32767});
-// Writes the screen as a PNG file; false when it cannot be written, and then no file is
-// left half-written.
-bool WritePng(const Screen& screen, const std::string& path);
+// Writes the screen as a PNG file, only where a regular file or nothing stands (a symbolic
+// link is followed to its regular file); false when it cannot be written, with why in
+// `error` when given, and then the path holds what it held and nothing is left
+// half-written.
+bool WritePng(const Screen& screen, const std::string& path, std::string* error = nullptr);
 
 }  // namespace w16::display

@@ -182,8 +182,9 @@ class Driver {
 
     static constexpr int kScriptEndStatus = 124;   // the headless script was used up
     static constexpr int kTerminatedStatus = 143;  // SIGTERM: 128 + the signal's number
-    // The window system's connection was lost (the X server or the compositor went away).
-    static constexpr int kDisplayLostStatus = 1;
+    // The window system's connection was lost (the X server or the compositor went away):
+    // an end from outside, as SIGTERM's.
+    static constexpr int kDisplayLostStatus = kTerminatedStatus;
     // The session lock was refused: another screen locker holds the session.
     static constexpr int kLockRefusedStatus = 2;
 

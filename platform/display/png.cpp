@@ -1,5 +1,6 @@
 // Reading and writing PNG pictures: the headless desktop, snapshots of the screen.
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "display/display.h"
+#include "kernel/host_file.h"
 
 namespace w16::display {
 
@@ -72,23 +74,43 @@ bool ReadRows(png_structp png, const PngShape& shape, int rows, int cols, uint32
     return true;
 }
 
-// The chunks of text, colour profiles and the like, which a desktop never uses, are skipped
-// unread: libpng allocates such a chunk whole at the length it claims, as much as 2 GB, before
-// it finds the file far shorter.
-void SkipUnusedChunks(png_structp png) {
-    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0";
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, (sizeof kUnused - 1) / 5);
+// The largest side a 16-bit screen could show, and the most any one chunk may make libpng
+// allocate: the few chunks read are small, the picture's rows are read one at a time.
+constexpr png_uint_32 kMaxSide = 32767;
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxKeptChunks = 32;
+
+// Ancillary chunks the reader has no use for (text, histograms, profiles, times, offsets):
+// libpng passes over them without keeping or decompressing them, whatever they claim.
+constexpr png_byte kSkippedChunks[] =
+    "bKGD\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+    "sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+
+// Every size libpng takes from the file is bounded before it allocates: a picture's sides,
+// the bytes of a chunk, how many chunks it keeps. Unknown chunks are skipped too.
+void Bound(png_structp png) {
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
 }
 
 // One read of a file: libpng's structures and the file, released together.
 class PngReader {
   public:
-    explicit PngReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-        if (!file_)
+    explicit PngReader(const std::string& path) {
+        std::string error;
+        int fd = kernel::OpenRegularFile(path, error);
+        if (fd < 0 || !(file_ = fdopen(fd, "rb"))) {
+            if (fd >= 0)
+                close(fd);
             return;
+        }
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fault, Ignore);
         if (png_) {
-            SkipUnusedChunks(png_);
+            Bound(png_);
             info_ = png_create_info_struct(png_);
         }
         if (info_)
@@ -108,7 +130,7 @@ class PngReader {
     png_infop info() const { return info_; }
 
   private:
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
@@ -121,7 +143,7 @@ std::optional<Picture> ReadPng(const std::string& path, SIZE within) {
     if (!reader.ok() || !ReadHeader(reader.png(), reader.info(), shape))
         return std::nullopt;
     // A picture larger than a 16-bit screen could ever show is refused rather than read.
-    if (shape.width == 0 || shape.height == 0 || shape.width > 32767 || shape.height > 32767)
+    if (shape.width == 0 || shape.height == 0 || shape.width > kMaxSide || shape.height > kMaxSide)
         return std::nullopt;
     // Only what the screen shows is kept, so a picture that claims to be huge costs no
     // more than the screen does.
@@ -140,7 +162,9 @@ std::optional<Picture> ReadPng(const std::string& path, SIZE within) {
     return picture;
 }
 
-bool WritePng(const Screen& screen, const std::string& path) {
+bool WritePng(const Screen& screen, const std::string& path, std::string* error) {
+    std::string why;
+    std::optional<kernel::WriteTarget> target = kernel::FindWriteTarget(path, why);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -150,18 +174,19 @@ bool WritePng(const Screen& screen, const std::string& path) {
     // The screen's unused top byte is 0; the file must be opaque.
     std::vector<uint32_t> opaque(screen.Pixels().begin(), screen.Pixels().end());
     for (auto& pixel : opaque) pixel |= 0xFF000000;
-    // Written beside the target and renamed over it, so a failed write leaves no
-    // half-written file.
-    std::string temporary = path + ".partial";
-    if (!png_image_write_to_file(&image, temporary.c_str(), 0, opaque.data(), 0, nullptr)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    auto fill = [&](int fd) {
+        std::FILE* file = fdopen(dup(fd), "wb");
+        if (!file)
+            return false;
+        bool written = png_image_write_to_stdio(&image, file, 0, opaque.data(), 0, nullptr);
+        return std::fclose(file) == 0 && written;
+    };
+    // A new picture is made as any file of the user's, under the umask.
+    if (target && kernel::ReplaceFile(*target, "", 0666, fill, why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 }  // namespace w16::display

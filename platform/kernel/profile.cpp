@@ -2,38 +2,43 @@
 // and WritePrivateProfileString functions.
 //
 // Reading: at most 4 MiB of a regular file (a pipe or a directory reads as missing and is
-// never waited on). Sections and keys match without regard to case, blanks around names
-// and values do not count, a UTF-8 byte-order mark is passed over, `;` starts a comment,
-// the first section and key of a name count, and a value in a pair of the same quote is
-// read without them. GetPrivateProfileInt reads decimal digits in 16-bit arithmetic. A
-// value the system hands the run (Settings::profileOverrides) reads in place of the file's,
-// and the file is neither read nor written for it.
+// never waited on). A file that is there but cannot be read, or is longer, is said once a
+// run on stderr, naming it and why: whoever relies on a setting in it (a saver's password)
+// must learn that the defaults stand. Sections and keys match without regard to case,
+// blanks around names and values do not count, a UTF-8 byte-order mark is passed over, `;`
+// starts a comment, the first section and key of a name count, and a value in a pair of
+// the same quote is read without them. GetPrivateProfileInt reads decimal digits in 16-bit
+// arithmetic. A value the system hands the run (Settings::profileOverrides) reads in place
+// of the file's, and the file is neither read nor written for it.
 // Writing: a null value deletes the key, a null key the section; a changed key keeps its
-// line, a new key after its section's last non-blank line, a new section at the end; lines end
-// as the file's first does; everything else stays byte for byte, and a value that would
-// not read back exactly is written in double quotes. A name or value that could not be
-// read back (a `]` in a section, `=` in a key, a line break) is refused with 0. A write
-// takes an exclusive flock on `.NAME.lock` beside the file, reads it afresh, writes
-// `.NAME.new`, fsyncs it and renames it over the file, which keeps its mode (a new one is
-// 0600; a symbolic link stays a link): a process killed at any point leaves the old file or
-// the new one. A directory that cannot be written, a file that is not regular, longer than
-// 4 MiB or read-only (for root too) is left as it is and the write gives 0. As on the real
-// system the functions only return 0: telling the user is the program's business.
+// line, a new key after its section's last non-blank line, a new section at the end; lines
+// end as the file's first does; everything else stays byte for byte, and a value that
+// would not read back exactly is written in double quotes. A name or value that could not
+// be read back (a `]` in a section, `=` in a key, a line break) is refused with 0. A write
+// goes only where a regular file or nothing stands (a symbolic link followed to its
+// regular file), and only then takes an exclusive flock on `.NAME.lock` beside that file,
+// reads it afresh, writes `.NAME.new`, fsyncs it and renames it over the file, which keeps
+// its mode (a new one is 0600; a symbolic link stays a link): a process killed at any
+// point leaves the old file or the new one. A directory that cannot be written, a file
+// that is not regular, longer than 4 MiB or read-only (for root too) is left as it is and
+// the write gives 0. As on the real system the functions only return 0: telling the user
+// is the program's business.
 #include "kernel/profile.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "kernel/ansi.h"
 #include "kernel/debug.h"
 #include "kernel/file_name.h"
+#include "kernel/host_file.h"
 #include "kernel/kernel.h"
 #include "kernel/kernel_state.h"
 #include "kernel/settings.h"
@@ -42,73 +47,6 @@
 
 namespace w16::kernel {
 namespace {
-
-// A descriptor closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, for the result of close() after a write.
-    bool Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-struct FileContents {
-    enum class State { Missing, Read, Unusable } state = State::Missing;
-    std::string bytes;
-    mode_t mode = 0600;    // the file's permissions, or those of a new file
-    bool complete = true;  // false when the file is longer than is read
-};
-
-// At most kMaxFileBytes of a regular file. Anything else (a directory, a pipe, a device)
-// is unusable: it is never waited on or read without end.
-FileContents ReadBounded(const std::string& path) {
-    FileContents contents;
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) {
-        if (errno != ENOENT)
-            contents.state = FileContents::State::Unusable;
-        return contents;
-    }
-    struct stat info {};
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        contents.state = FileContents::State::Unusable;
-        return contents;
-    }
-    contents.mode = info.st_mode & 07777;
-    // One byte more than is kept tells a file that is too long.
-    char chunk[64 << 10];
-    while (contents.bytes.size() <= Profiles::kMaxFileBytes) {
-        std::size_t want = Profiles::kMaxFileBytes + 1 - contents.bytes.size();
-        ssize_t step = read(file.get(), chunk, want < sizeof chunk ? want : sizeof chunk);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step < 0) {
-            contents.state = FileContents::State::Unusable;
-            return contents;
-        }
-        if (step == 0)
-            break;
-        contents.bytes.append(chunk, static_cast<std::size_t>(step));
-    }
-    contents.complete = contents.bytes.size() <= Profiles::kMaxFileBytes;
-    if (!contents.complete)
-        contents.bytes.resize(Profiles::kMaxFileBytes);
-    contents.state = FileContents::State::Read;
-    return contents;
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
@@ -133,20 +71,11 @@ bool MakeDirectories(const std::string& path) {
     }
 }
 
-// The file a write replaces: a symbolic link is followed, so that the link stays.
-std::string WriteTarget(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char real[PATH_MAX];
-    return realpath(path.c_str(), real) ? std::string(real) : path;
-}
-
 // Holds an exclusive flock on the lock file beside an initialization file.
 class WriteLock {
   public:
-    WriteLock(const std::string& directory, const std::string& name)
-        : file_(open((directory + "/." + name + ".lock").c_str(),
+    explicit WriteLock(const WriteTarget& target)
+        : file_(open((target.directory + "/." + target.name + ".lock").c_str(),
                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
         while (file_.get() >= 0 && !(locked_ = flock(file_.get(), LOCK_EX) == 0) &&
                errno == EINTR) {
@@ -160,34 +89,14 @@ class WriteLock {
 };
 
 // The temporary file a write fills before it renames it over the file.
-std::string TemporaryFor(const std::string& directory, const std::string& name) {
-    return directory + "/." + name + ".new";
+std::string TemporaryFor(const WriteTarget& target) {
+    return target.directory + "/." + target.name + ".new";
 }
 
 // Whether this process may replace the file: its owner write bit is set (which root,
 // whom access() never refuses, honours too) and it is writable for this process.
 bool MayReplace(const std::string& path, mode_t mode) {
     return (mode & S_IWUSR) != 0 && access(path.c_str(), W_OK) == 0;
-}
-
-// Replaces the file with new bytes through a temporary file in the same directory.
-bool Replace(const std::string& directory, const std::string& name, const std::string& path,
-             const std::string& bytes, mode_t mode) {
-    std::string temporary = TemporaryFor(directory, name);
-    Descriptor file(
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (file.get() < 0)
-        return false;
-    bool written = fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) &&
-                   fsync(file.get()) == 0 && file.Close();
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    Descriptor folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        fsync(folder.get());
-    return true;
 }
 
 // A zero-separated list into the buffer, ending with two zeros; cut to fit, the last name
@@ -209,15 +118,30 @@ int CopyList(const std::string& list, char* buffer, std::size_t size) {
     return static_cast<int>(size - 2);
 }
 
-IniText ReadText(const std::string& path) {
-    FileContents contents = ReadBounded(path);
-    return IniText(contents.state == FileContents::State::Read ? std::move(contents.bytes) : "");
-}
-
 }  // namespace
 
 Profiles::Profiles(const Settings& settings, Debug& debug, Trace& trace)
     : settings_(settings), debug_(debug), trace_(trace) {}
+
+// A file that exists but cannot be read, or holds more than is read, is said once a run on
+// stderr: its settings (all, or those past the limit) are not seen, and whoever relies on
+// one (a saver's password) must learn that the defaults are in force.
+IniText Profiles::ReadText(const std::string& path) {
+    HostFileText contents = ReadRegularFile(path, kMaxFileBytes);
+    bool unusable = contents.state == HostFileText::State::Unusable;
+    if ((unusable || !contents.complete) && told_.insert(path).second) {
+        if (unusable)
+            std::fprintf(stderr,
+                         "w16: cannot read the settings file '%s': %s; the defaults are used\n",
+                         path.c_str(), contents.error.c_str());
+        else
+            std::fprintf(stderr,
+                         "w16: the settings file '%s' is larger than %zu MiB; what stands past "
+                         "that is not read\n",
+                         path.c_str(), kMaxFileBytes >> 20);
+    }
+    return IniText(contents.state == HostFileText::State::Read ? std::move(contents.bytes) : "");
+}
 
 std::string Profiles::Resolve(std::string_view file) const {
     std::string path = file.find('/') != std::string_view::npos
@@ -285,34 +209,41 @@ BOOL Profiles::Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     std::string named(file);
     if (named.find('/') == std::string::npos && !MakeDirectories(settings_.windowsDir))
         return FALSE;
-    std::string path = WriteTarget(Resolve(named));
-    auto slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    WriteLock lock(directory, name);
+    std::string error;
+    std::optional<WriteTarget> target = FindWriteTarget(Resolve(named), error);
+    if (!target) {
+        debug_.Report("WritePrivateProfileString: " + Resolve(named) + ": " + error);
+        return FALSE;
+    }
+    WriteLock lock(*target);
     if (!lock.locked())
         return FALSE;
     // With the lock held no other writer is at work, so a temporary file is what a writer
     // killed before its rename left behind.
-    unlink(TemporaryFor(directory, name).c_str());
-    FileContents contents = ReadBounded(path);
-    if (contents.state == FileContents::State::Unusable || !contents.complete) {
-        debug_.Report("WritePrivateProfileString: " + path + " cannot be rewritten safely");
+    std::string temporary = TemporaryFor(*target);
+    unlink(temporary.c_str());
+    HostFileText contents = ReadRegularFile(target->path, kMaxFileBytes);
+    if (contents.state == HostFileText::State::Unusable || !contents.complete) {
+        debug_.Report("WritePrivateProfileString: " + target->path + " cannot be rewritten safely");
         return FALSE;
     }
-    if (contents.state == FileContents::State::Read && !MayReplace(path, contents.mode)) {
-        debug_.Report("WritePrivateProfileString: " + path + " is read-only");
+    // What the file is now, under the lock: another writer may have made it meanwhile.
+    target->exists = contents.state == HostFileText::State::Read;
+    target->mode = contents.mode;
+    if (target->exists && !MayReplace(target->path, target->mode)) {
+        debug_.Report("WritePrivateProfileString: " + target->path + " is read-only");
         return FALSE;
     }
     IniText text(std::move(contents.bytes));
     bool changed = !key     ? text.DeleteSection(section)
                    : !value ? text.DeleteKey(section, key)
                             : text.Set(section, key, value);
-    if (changed && !Replace(directory, name, path, text.Bytes(), contents.mode))
+    // A new file holding settings is its owner's alone.
+    auto fill = [&text](int fd) { return WriteAll(fd, text.Bytes()); };
+    if (changed && !ReplaceFile(*target, temporary, 0600, fill, error)) {
+        debug_.Report("WritePrivateProfileString: " + target->path + ": " + error);
         return FALSE;
+    }
     std::string event = "ini write " + named + " [" + section + "]";
     if (key)
         event += std::string(" ") + key;

@@ -12,16 +12,21 @@
 // its quotes or its blanks: every value written reads back exactly as it was written.
 //
 // Reading is bounded: at most kMaxFileBytes of a file are read, and a file that is not a
-// regular file reads as missing. A write takes a lock (flock on ".NAME.lock" beside the
-// file), removes a ".NAME.new" that a killed writer left, reads the file afresh, writes
-// the whole new text to ".NAME.new" in the same directory and renames it over the old
-// file, which keeps its mode; a new file is created readable and writable by its owner
-// only. A file its owner may not write (no owner write bit, or no write access for this
-// process) is not replaced. A crash at any point leaves the old file or the new one; a
-// write that cannot complete returns 0 and leaves the old file as it was.
+// regular file, or cannot be read, reads as missing (kernel/host_file.h reads and writes
+// every such file); either, and a file longer than is read, is said once a run on stderr,
+// naming the file and why. A write goes only where a regular file or nothing stands (a
+// symbolic link is followed to its regular file) and takes a lock (flock on ".NAME.lock"
+// beside that file) only then; it removes a ".NAME.new" that a killed writer left, reads
+// the file afresh, writes the whole new text to ".NAME.new" in the same directory and
+// renames it over the old file, which keeps its mode; a new file is created readable and
+// writable by its owner only. A file its owner may not write (no owner write bit, or no
+// write access for this process) is not replaced. A crash at any point leaves the old
+// file or the new one; a write that cannot complete returns 0 and leaves the old file as
+// it was.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +105,7 @@ class Profiles {
     std::string Resolve(std::string_view file) const;
 
   private:
+    IniText ReadText(const std::string& path);
     // The value the system hands this run for the key (Settings::profileOverrides), which
     // reads in place of the file's.
     std::optional<std::string> Overridden(LPCSTR section, LPCSTR key, LPCSTR file) const;
@@ -107,6 +113,7 @@ class Profiles {
     const Settings& settings_;
     Debug& debug_;
     Trace& trace_;
+    std::set<std::string> told_;  // files said on stderr to be unreadable, once each
 };
 
 }  // namespace w16::kernel

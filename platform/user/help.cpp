@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "gdi/gdi.h"
+#include "kernel/host_file.h"
 #include "kernel/services.h"
 #include "user/dialog.h"
 #include "user/user_state.h"
@@ -84,13 +84,10 @@ std::optional<std::string> ReadHelpFile(const std::string& name) {
             : FindHelpFile(name, HelpDirectories(WindowsDir()), kernel::TraceLine);
     if (!path)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
+    kernel::HostFileText file = kernel::ReadRegularFile(path->string(), kMaxHelpFile);
+    if (file.state != kernel::HostFileText::State::Read)
         return std::nullopt;
-    std::string text(kMaxHelpFile, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    return std::move(file.bytes);
 }
 
 std::string Trim(const std::string& s) {

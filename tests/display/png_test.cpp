@@ -1,6 +1,10 @@
 // Reading PNG pictures: every colour type and interlacing to the screen's pixels, only the
-// part the screen shows, and files cut short or claiming a huge size.
+// part the screen shows, files cut short or claiming a huge size, and chunks the reader has
+// no use for, passed over whatever they claim.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "display/display.h"
 #include "support/test_system.h"
@@ -76,6 +80,75 @@ TEST(ReadPng, RefusesWhatIsNoPicture) {
         EXPECT_FALSE(w16::display::ReadPng(path)) << bytes.size();
     }
     EXPECT_FALSE(w16::display::ReadPng(dir.File("missing.png")));
+}
+
+// The PNG chunk of that type around `data`, its length field saying `claimed` (the data's
+// own length when negative).
+std::string Chunk(const std::string& type, const std::string& data, long long claimed = -1) {
+    uint32_t length =
+        claimed < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(claimed);
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(length >> shift);
+    std::string body = type + data;
+    uint32_t crc = ~0u;
+    for (unsigned char byte : body) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc = ~crc;
+    chunk += body;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift);
+    return chunk;
+}
+
+// Text, profiles, palettes of suggestions and chunks of no known type may say anything; the
+// picture shows all the same, and a chunk claiming gigabytes the file does not hold is the
+// end of a file cut short, never an allocation of what it claims.
+TEST(ReadPng, ChunksItHasNoUseForArePassedOverWhateverTheyClaim) {
+    struct Case {
+        const char* name;
+        std::string chunk;  // placed right after the header
+        bool shows;
+    };
+    const std::string garbage(4096, '\x9C');
+    const Case cases[] = {
+        {"text of 3 MiB",
+         Chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(3 << 20, 'x')), true},
+        {"compressed text of garbage", Chunk("zTXt", "Title" + std::string(2, '\0') + garbage),
+         true},
+        {"international text of garbage", Chunk("iTXt", "Title" + std::string(3, '\0') + garbage),
+         true},
+        {"profile of garbage", Chunk("iCCP", "icc" + std::string(2, '\0') + garbage), true},
+        {"suggested palette of garbage", Chunk("sPLT", "p" + std::string(1, '\0') + garbage), true},
+        {"private chunk of 64 KiB", Chunk("prVt", std::string(64 << 10, 'p')), true},
+        {"compressed text claiming 2 GiB",
+         Chunk("zTXt", "k" + std::string(1, '\0') + "x", 0x7FFFFFFF), false},
+        {"private chunk claiming 2 GiB", Chunk("prVt", "p", 0x7FFFFFFF), false},
+    };
+    w16test::TempDir dir;
+    std::string plain = dir.File("plain.png");
+    ASSERT_TRUE(WriteTestPng(plain, {.width = 4, .height = 3}, Pattern));
+    std::ifstream in(plain, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kAfterHeader = 8 + 25;  // the signature and the IHDR chunk
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.File("chunk.png");
+        std::string spliced = bytes;
+        spliced.insert(kAfterHeader, c.chunk);
+        if (!c.shows)
+            spliced.resize(kAfterHeader + c.chunk.size() - 4);  // the file ends inside it
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << spliced;
+        auto picture = w16::display::ReadPng(path, SIZE{64, 48});
+        ASSERT_EQ(picture.has_value(), c.shows);
+        if (!picture)
+            continue;
+        ASSERT_EQ(picture->width, 4);
+        ASSERT_EQ(picture->height, 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(picture->pixels[y * 4 + x], Pattern(x, y));
+        }
+    }
 }
 
 }  // namespace

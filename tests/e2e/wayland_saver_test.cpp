@@ -192,7 +192,7 @@ TEST_F(WaylandSaver, ALostCompositorEndsTheRunAtOnce) {
     StartSaver();
     ASSERT_TRUE(Eventually([&] { return Covered(1); }, 10s)) << Errors();
     compositor_->DropClients();
-    EXPECT_EQ(Exit(5s), 1);
+    EXPECT_EQ(Exit(5s), 143);
     std::string errors = Errors();
     EXPECT_NE(errors.find("connection to the Wayland compositor was lost"), std::string::npos)
         << errors;

@@ -39,7 +39,7 @@ fi
 # A long run keeps its memory bounded: freed memory waits in a smaller quarantine than the
 # default, and goes back to the system, so that what the sanitizer holds on to is not
 # taken for an input's use (libFuzzer's -rss_limit_mb).
-export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000"
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 pids=()

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -366,6 +368,49 @@ TEST_F(ProfileTest, SymbolicLinkIsFollowedAndKept) {
     EXPECT_EQ(Contents(target), "[s]\nk=2\n");
 }
 
+// A write is refused before it takes its lock where no regular file stands, a link
+// followed: no lock file appears beside the link's target (a device's directory, for one).
+TEST_F(ProfileTest, WhatIsNoRegularFileGetsNoWriteLock) {
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& elsewhere, const std::string& path);  // false: not here
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string&,
+                      const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"a link to a FIFO",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mkfifo((elsewhere + "/fifo").c_str(), 0600) == 0 &&
+                    symlink((elsewhere + "/fifo").c_str(), path.c_str()) == 0;
+         }},
+        {"a link to a directory",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mkdir((elsewhere + "/dir").c_str(), 0700) == 0 &&
+                    symlink((elsewhere + "/dir").c_str(), path.c_str()) == 0;
+         }},
+        {"a link to a device (made only where nodes may be made)",
+         [](const std::string& elsewhere, const std::string& path) {
+             return mknod((elsewhere + "/zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0 &&
+                    symlink((elsewhere + "/zero").c_str(), path.c_str()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w16test::TempDir elsewhere;
+        unlink(Path().c_str());
+        if (!c.make(elsewhere.path(), Path())) {
+            std::printf("not tried here: %s\n", c.name);
+            continue;
+        }
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", kIni));
+        for (const std::string& dir : {elsewhere.path(), platform.windir().path()}) {
+            for (const char* name :
+                 {"/.control.ini.lock", "/.fifo.lock", "/.dir.lock", "/.zero.lock"})
+                EXPECT_EQ(access((dir + name).c_str(), F_OK), -1) << dir + name;
+        }
+    }
+}
+
 TEST(ProfileTrace, WriteIsTracedWithoutItsValue) {
     w16test::TempDir dir;
     w16::Settings settings = w16test::TestSettings(dir.path());
@@ -391,6 +436,72 @@ TEST_F(ProfileTest, HugeFileIsReadOnlyInPartAndNotRewritten) {
     EXPECT_EQ(Read("t", "k", "d"), "d");
     EXPECT_FALSE(WritePrivateProfileString("t", "k", "2", kIni)) << "it would lose the rest";
     EXPECT_EQ(Contents(Path())->size(), huge.size());
+}
+
+// A file that is there but cannot be read gives the defaults, as a missing one does, and is
+// said once a run on stderr, naming it and why, however often it is read; so is one longer
+// than is read, whose keys past the limit are not seen. Mode 000 and a directory that may
+// not be entered refuse only an ordinary user.
+TEST(ProfileUnreadable, AFileThatCannotBeReadIsSaidOnceAndGivesTheDefaults) {
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& windir, const std::string& path);  // false: not here
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a directory",
+         [](const std::string&, const std::string& path) { return mkdir(path.c_str(), 0700) == 0; },
+         "a directory, not a regular file; the defaults are used"},
+        {"a FIFO",
+         [](const std::string&, const std::string& path) {
+             return mkfifo(path.c_str(), 0600) == 0;
+         },
+         "a FIFO, not a regular file; the defaults are used"},
+        {"a link to a device",
+         [](const std::string&, const std::string& path) {
+             return symlink("/dev/null", path.c_str()) == 0;
+         },
+         "a device, not a regular file; the defaults are used"},
+        {"a file of mode 000",
+         [](const std::string&, const std::string& path) {
+             Put(path, "[s]\nk=7\n");
+             return chmod(path.c_str(), 0) == 0 && access(path.c_str(), R_OK) != 0;
+         },
+         "Permission denied; the defaults are used"},
+        {"a file in a directory that may not be entered",
+         [](const std::string& windir, const std::string& path) {
+             mkdir((windir + "/closed").c_str(), 0700);
+             Put(windir + "/closed/control.ini", "[s]\nk=7\n");
+             return symlink("closed/control.ini", path.c_str()) == 0 &&
+                    chmod((windir + "/closed").c_str(), 0) == 0 && access(path.c_str(), R_OK) != 0;
+         },
+         "Permission denied; the defaults are used"},
+        {"a file with its key past the read limit",
+         [](const std::string&, const std::string& path) {
+             Put(path, "[s]\n;" + std::string(5u << 20, 'x') + "\nk=7\n");
+             return true;
+         },
+         "is larger than 4 MiB; what stands past that is not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w16test::TestSystem platform;
+        std::string path = platform.windir().File(kIni);
+        if (!c.make(platform.windir().path(), path)) {
+            std::printf("not tried here: %s\n", c.name);
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GetPrivateProfileInt("s", "k", 3, kIni), 3u);
+        EXPECT_EQ(GetPrivateProfileInt("s", "k", 3, kIni), 3u);
+        char buffer[21];
+        EXPECT_EQ(GetPrivateProfileString("s", "k", "d", buffer, sizeof buffer, kIni), 1);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "once: " << said;
+        EXPECT_NE(said.find("'" + path + "'"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        chmod((platform.windir().path() + "/closed").c_str(), 0700);
+    }
 }
 
 TEST_F(ProfileTest, EndlessLineGivesDefault) {

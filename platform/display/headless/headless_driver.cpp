@@ -89,8 +89,9 @@ InputEvent HeadlessDriver::Deliver() {
 // A snapshot that cannot be written is reported and the run goes on: the program under
 // test is not at fault.
 void HeadlessDriver::WriteSnapshot(const std::string& path) {
-    if (!screen_ || !WritePng(*screen_, path)) {
-        std::fprintf(stderr, "w16: snapshot: cannot write '%s'\n", path.c_str());
+    std::string error = "no screen yet";
+    if (!screen_ || !WritePng(*screen_, path, &error)) {
+        std::fprintf(stderr, "w16: snapshot: cannot write '%s': %s\n", path.c_str(), error.c_str());
     }
 }
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "display/keys.h"
+#include "kernel/host_file.h"
 #include "vkeys.h"
 
 namespace w16::display {
@@ -342,18 +342,15 @@ std::optional<std::vector<ScriptStep>> LoadInputScript(const std::string& settin
     if (setting.empty() || setting[0] != '@')
         return ParseInputScript(setting, error);
     std::string path = setting.substr(1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "input script: cannot read '" + path + "'";
+    kernel::HostFileText file = kernel::ReadRegularFile(path, kMaxScriptBytes);
+    if (file.state != kernel::HostFileText::State::Read || !file.complete) {
+        std::string why = file.state == kernel::HostFileText::State::Missing ? "no such file"
+                          : !file.error.empty()                              ? file.error
+                                                                             : "larger than 4 MiB";
+        error = "input script: cannot read '" + path + "': " + why;
         return std::nullopt;
     }
-    std::string text(kMaxScriptBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad() || text.size() > kMaxScriptBytes) {
-        error = "input script: '" + path + "' cannot be read or is larger than 4 MiB";
-        return std::nullopt;
-    }
+    const std::string& text = file.bytes;
     return ParseInputScript(text, error);
 }
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "display/x11/x11_lock.h"
 #include "display/x11/x11_framebuffer.h"
 #include "display/x11/x11_wait.h"
+#include "display/x11/lost_display.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
 
@@ -822,6 +825,20 @@ void SdlDriver::GrabInput(bool grab) {
     SDL_SetWindowKeyboardGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
 }
 
+// The display SDL was to open, as the window system's variables name it.
+std::string DisplayName(const Settings& settings) {
+    if (!settings.xDisplay.empty())
+        return "'" + settings.xDisplay + "'";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland ? '\'' + std::string(wayland) + "' (Wayland)" : "(none named)";
+}
+
+// The video drivers of SDL that show windows on a screen a person sees.
+bool ShowsOnAScreen(const char* videoDriver) {
+    return videoDriver &&
+           (std::strcmp(videoDriver, "x11") == 0 || std::strcmp(videoDriver, "wayland") == 0);
+}
+
 }  // namespace
 
 DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
@@ -832,11 +849,23 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     // Where SDL may run on X11, the desktop is read meanwhile.
     std::unique_ptr<X11DesktopRead> desktopRead;
-    if (!settings.xDisplay.empty())
+    if (!settings.xDisplay.empty()) {
+        EndRunOnLostX11Display();
         desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
+    }
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Failure failure{std::string("SDL cannot open the display: ") + SDL_GetError()};
+        Failure failure{"SDL cannot open the display " + DisplayName(settings) + ": " +
+                        SDL_GetError()};
+        SDL_Quit();
+        return failure;
+    }
+    // SDL falls back to a video driver with no screen (offscreen, dummy) when it reaches no
+    // window system: a saver there would run unseen and keep the real one from starting.
+    if (!ShowsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        Failure failure{"SDL cannot open the display " + DisplayName(settings) +
+                        ": it has only its '" + SDL_GetCurrentVideoDriver() +
+                        "' video driver, which shows nothing"};
         SDL_Quit();
         return failure;
     }

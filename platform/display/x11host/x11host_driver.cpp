@@ -14,6 +14,7 @@
 #include "display/screen.h"
 #include "display/x11/x11_errors.h"
 #include "display/x11host/area_scale.h"
+#include "display/x11/lost_display.h"
 #include "display/x11host/host_image.h"
 #include "kernel/clock.h"
 #include "kernel/settings.h"
@@ -341,6 +342,7 @@ void X11HostDriver::RequestTerminate() {
 }  // namespace
 
 DriverResult CreateX11HostDriver(const Settings& settings, kernel::Clock& clock) {
+    EndRunOnLostX11Display();
     std::unique_ptr<::Display, DisplayCloser> display(
         XOpenDisplay(settings.xDisplay.empty() ? nullptr : settings.xDisplay.c_str()));
     if (!display) {
