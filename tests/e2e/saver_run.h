@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "display/display.h"
+#include "e2e/animal.h"
 #include "display/screen.h"
 #include "support/golden.h"
 #include "support/test_system.h"
@@ -30,6 +31,9 @@
 namespace w16test {
 
 inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
+// How long the animal may take to show, or to take its next steps: on a loaded machine a
+// start can take seconds, and a generous deadline costs nothing when it shows at once.
+inline constexpr std::chrono::seconds kAnimalShows{20};
 
 // Polls `condition` until it holds or `limit` passes; whether it held.
 inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -129,6 +133,34 @@ class SaverOnXvfb : public testing::Test {
         std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
         w16::display::WritePng(screen, w16test::PicturePath(name));
         return shot;
+    }
+
+    // The animal in `area` of the screen (all of it when empty), once it shows there; each
+    // look is written as `shot`. Nullopt when it never shows within 20 s.
+    std::optional<AnimalSeen> WaitForTheAnimal(const std::string& shot, Box area = {}) {
+        std::optional<AnimalSeen> animal;
+        Eventually([&] { return (animal = FindAnimal(Screenshot(shot), area)).has_value(); },
+                   kAnimalShows);
+        return animal;
+    }
+
+    // Whether the animal, once seen as `seen`, walks on: it shows twice more, each time in
+    // another place or pose (so the program has run its loop again in between), within
+    // 20 s. `seen` becomes the last sight.
+    bool WaitForTheWalkToGoOn(const std::string& shot, AnimalSeen& seen, Box area = {}) {
+        for (int step = 0; step < 2; ++step) {
+            if (!Eventually(
+                    [&] {
+                        auto animal = FindAnimal(Screenshot(shot), area);
+                        if (!animal || (animal->box == seen.box && animal->cell == seen.cell))
+                            return false;
+                        seen = *animal;
+                        return true;
+                    },
+                    kAnimalShows))
+                return false;
+        }
+        return true;
     }
 
     std::unique_ptr<XServer> server_;
