@@ -128,7 +128,10 @@ class SaverOnXvfb : public testing::Test {
 
     // What the monitor shows; also written into the build directory for people to see.
     w16::display::Picture Screenshot(const std::string& name) {
-        auto shot = x_->Screenshot();
+        return Keep(x_->Screenshot(), name);
+    }
+    // A picture of the monitor written as a screenshot is.
+    static w16::display::Picture Keep(w16::display::Picture shot, const std::string& name) {
         w16::display::Screen screen(shot.width, shot.height, 0);
         std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
         w16::display::WritePng(screen, w16test::PicturePath(name));
@@ -136,11 +139,13 @@ class SaverOnXvfb : public testing::Test {
     }
 
     // The animal in `area` of the screen (all of it when empty), once it shows there; each
-    // look is written as `shot`. Nullopt when it never shows within 20 s.
+    // last look is written as `shot`. Nullopt when it never shows within 20 s.
     std::optional<AnimalSeen> WaitForTheAnimal(const std::string& shot, Box area = {}) {
         std::optional<AnimalSeen> animal;
-        Eventually([&] { return (animal = FindAnimal(Screenshot(shot), area)).has_value(); },
+        w16::display::Picture last;
+        Eventually([&] { return (animal = FindAnimal(last = x_->Screenshot(), area)).has_value(); },
                    kAnimalShows);
+        Keep(std::move(last), shot);
         return animal;
     }
 
@@ -148,19 +153,21 @@ class SaverOnXvfb : public testing::Test {
     // another place or pose (so the program has run its loop again in between), within
     // 20 s. `seen` becomes the last sight.
     bool WaitForTheWalkToGoOn(const std::string& shot, AnimalSeen& seen, Box area = {}) {
-        for (int step = 0; step < 2; ++step) {
-            if (!Eventually(
-                    [&] {
-                        auto animal = FindAnimal(Screenshot(shot), area);
-                        if (!animal || (animal->box == seen.box && animal->cell == seen.cell))
-                            return false;
-                        seen = *animal;
-                        return true;
-                    },
-                    kAnimalShows))
-                return false;
+        w16::display::Picture last;
+        bool walked = true;
+        for (int step = 0; step < 2 && walked; ++step) {
+            walked = Eventually(
+                [&] {
+                    auto animal = FindAnimal(last = x_->Screenshot(), area);
+                    if (!animal || (animal->box == seen.box && animal->cell == seen.cell))
+                        return false;
+                    seen = *animal;
+                    return true;
+                },
+                kAnimalShows);
         }
-        return true;
+        Keep(std::move(last), shot);
+        return walked;
     }
 
     std::unique_ptr<XServer> server_;
