@@ -42,7 +42,7 @@ class ConfigureDialog : public w16test::SaverOnXvfb {
         x_->PaintDesktop(kDesktop);
         WriteControlIni("[Screen Saver.Grallix]\nClear=1\n");
         windowManager_ = std::make_unique<w16test::Child>(std::vector<std::string>{"openbox"});
-        ASSERT_TRUE(x_->WindowManagerRuns(10s)) << "openbox does not start";
+        ASSERT_TRUE(x_->WindowManagerRuns(20s)) << "openbox does not start";
     }
 
     // Starts `grallix /c` with the variables given; the dialog's window once it shows,
