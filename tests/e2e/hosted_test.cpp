@@ -5,6 +5,7 @@
 // SIGTERM with 143, and refuses a window id that names no window.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -15,17 +16,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "e2e/saver_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using w16test::AnimalSeen;
+using w16test::Box;
+using w16test::Eventually;
+using w16test::FindAnimal;
 
 constexpr uint32_t kDesktop = 0x336699;    // the root window, where nothing may draw
 constexpr uint32_t kHostPaint = 0x804020;  // what the host's window shows before the run
@@ -61,19 +66,6 @@ Found Find(const w16::display::Picture& shot, int x, int y, int width, int heigh
         }
     }
     return found;
-}
-
-// The animal: whatever is neither the cleared black, nor what the host's window showed,
-// nor the desktop. The scaled-down edges blend with the background, so only clear
-// colours count.
-bool Animal(uint32_t pixel) {
-    auto far = [pixel](uint32_t other) {
-        int d = 0;
-        for (int shift : {0, 8, 16})
-            d += std::abs(int(pixel >> shift & 0xFF) - int(other >> shift & 0xFF));
-        return d > 60;
-    };
-    return far(0) && far(kHostPaint) && far(kDesktop);
 }
 
 class HostedRun : public w16test::SaverOnXvfb {
@@ -165,16 +157,57 @@ class HostedRun : public w16test::SaverOnXvfb {
     // What the programs wrote on stderr.
     std::string Said() { return ReadFile(windir_.File("stderr")); }
 
-    // The animal in the box of the screen, once it shows there (at most 10 s).
-    Found WaitForTheAnimal(const std::string& shot, int x, int y, int width, int height,
-                           std::size_t enough) {
-        Found found;
-        for (auto end = std::chrono::steady_clock::now() + 10s;
-             found.count < enough && std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(100ms)) {
-            found = Find(Screenshot(shot), x, y, width, height, Animal);
+    // The program as `user` may run it: a copy in this test's Windows directory, which is
+    // that user's, with the help files beside it (the Windows directory is the first place
+    // WinHelp looks), for the checkout may sit where another user cannot enter (a home of
+    // mode 0700, a directory of mktemp -d). Empty, with a failure that says why, when
+    // `user` cannot run even the copy.
+    std::string ProgramFor(uid_t user) {
+        namespace fs = std::filesystem;
+        std::string copy = windir_.File("grallix");
+        std::error_code error;
+        fs::copy_file(binary_, copy, error);
+        for (const fs::directory_entry& help :
+             fs::directory_iterator(std::string(GRALLIX_SOURCE_DIR) + "/res/help", error)) {
+            if (!error)
+                fs::copy_file(help.path(), windir_.File(help.path().filename()), error);
         }
-        return found;
+        if (error) {
+            ADD_FAILURE() << "cannot copy the program into " << windir_.path() << ": "
+                          << error.message();
+            return "";
+        }
+        if (std::string closed = ClosedTo(user, copy); !closed.empty()) {
+            ADD_FAILURE() << "user " << user << " cannot run " << copy << ": it may not enter "
+                          << closed << " (set TMPDIR to a directory every user may enter)";
+            return "";
+        }
+        return copy;
+    }
+
+    // The first directory on the way to `program` that `user` may not enter, or `program`
+    // itself where it may not run it; empty when it may.
+    static std::string ClosedTo(uid_t user, const std::string& program) {
+        std::vector<std::string> path;
+        for (std::size_t slash = program.find('/', 1); slash != std::string::npos;
+             slash = program.find('/', slash + 1))
+            path.push_back(program.substr(0, slash));
+        path.push_back(program);
+        pid_t child = fork();
+        if (child == 0) {
+            if (setgid(user) != 0 || setuid(user) != 0)
+                _exit(126);
+            for (std::size_t i = 0; i < path.size(); ++i) {
+                if (access(path[i].c_str(), X_OK) != 0)
+                    _exit(static_cast<int>(i + 1));
+            }
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return program;
+        int closed = WEXITSTATUS(status);
+        return closed == 0 ? "" : closed <= int(path.size()) ? path[closed - 1] : program;
     }
 
     std::vector<pid_t> started_;
@@ -186,11 +219,9 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     char id[32];
     std::snprintf(id, sizeof id, "%#lx", pane);
     pid_t saver = Start({binary_, "/s", "--window-id", id});
-    Found animal = WaitForTheAnimal("e2e_hosted_preview", 100, 80, 320, 240, 800);
-    ASSERT_GE(animal.count, 800u) << "the animal shows in the pane: " << Said();
-    // 200 x 200 frames on a 640 x 480 screen, shown at half size.
-    EXPECT_LE(animal.width(), 105);
-    EXPECT_LE(animal.height(), 105);
+    std::optional<AnimalSeen> animal = WaitForTheAnimal("e2e_hosted_preview", {100, 80, 420, 320});
+    ASSERT_TRUE(animal) << "the animal shows in the pane: " << Said();
+    EXPECT_NEAR(animal->scale, 0.5, 0.05) << "a 640 x 480 screen shown at half size";
     auto shot = Screenshot("e2e_hosted_preview");
     Found black = Find(shot, 100, 80, 320, 240, [](uint32_t p) { return p == 0; });
     EXPECT_GT(black.count, 320u * 240 / 2) << "Clear Screen First: the pane is black";
@@ -202,20 +233,25 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     EXPECT_EQ(x_->ShownTopLevels(), std::vector<unsigned long>{pane}) << "no window of its own";
 
     // The host makes the pane larger and wider: the picture follows, whole and in its own
-    // shape, black beside it.
+    // shape, black beside it, once the saver has painted all of the pane anew.
     x_->ResizeWindow(pane, 480, 300);
-    std::this_thread::sleep_for(1500ms);
-    shot = Screenshot("e2e_hosted_preview_resized");
-    Found painted = Find(shot, 100, 80, 480, 300, [](uint32_t p) { return p != kHostPaint; });
-    EXPECT_EQ(painted.count, 480u * 300) << "the saver paints the whole pane";
-    animal = Find(shot, 100, 80, 480, 300, Animal);
-    EXPECT_GE(animal.left, 100 + 40) << "the view is 400 x 300, centred";
-    EXPECT_LE(animal.right, 100 + 440);
-    EXPECT_LE(animal.width(), 130);
-    EXPECT_LE(animal.height(), 130);
+    EXPECT_TRUE(Eventually(
+        [&] {
+            shot = Screenshot("e2e_hosted_preview_resized");
+            animal = FindAnimal(shot, {100, 80, 580, 380});
+            return animal && std::abs(animal->scale - 0.625) < 0.05 &&
+                   Find(shot, 100, 80, 480, 300, [](uint32_t p) {
+                       return p == kHostPaint;
+                   }).count == 0;
+        },
+        20s))
+        << "the saver paints the whole pane, the animal at the view's scale";
+    ASSERT_TRUE(animal);
+    EXPECT_GE(animal->box.left, 100 + 40) << "the view is 400 x 300, centred";
+    EXPECT_LE(animal->box.right, 100 + 440);
 
     kill(saver, SIGTERM);
-    EXPECT_EQ(Exit(saver, 3s), 143);
+    EXPECT_EQ(Exit(saver, 20s), 143);
 }
 
 // As the hosts start a saver: the window in XSCREENSAVER_WINDOW, nothing on the command
@@ -225,19 +261,21 @@ TEST_F(HostedRun, AFullSizeHostWindowStartsFromWhatItShowsAndNeverPrompts) {
     WriteSettings(false);
     unsigned long window = x_->CreateWindow(0, 0, 800, 600, kHostPaint);
     pid_t saver = Start({binary_}, {{"XSCREENSAVER_WINDOW", std::to_string(window)}});
-    Found animal = WaitForTheAnimal("e2e_hosted_no_clear", 0, 0, 800, 600, 3000);
-    EXPECT_GE(animal.count, 3000u) << "the animal shows at full size";
-    EXPECT_GT(animal.width(), 120);
+    std::optional<AnimalSeen> animal = WaitForTheAnimal("e2e_hosted_no_clear", {0, 0, 800, 600});
+    ASSERT_TRUE(animal) << "the animal shows: " << Said();
+    EXPECT_NEAR(animal->scale, 1, 0.05) << "at full size";
     auto shot = Screenshot("e2e_hosted_no_clear");
     Found scene = Find(shot, 0, 0, 800, 600, [](uint32_t p) { return p == kHostPaint; });
     EXPECT_GT(scene.count, 800u * 600 / 2) << "the scene is what the window showed";
 
     ASSERT_EQ(std::system("xdotool mousemove 400 300 sleep 0.2 mousemove 500 400 key a"), 0);
-    EXPECT_FALSE(Exit(saver, 1500ms)) << "input is the host's";
+    EXPECT_TRUE(WaitForTheWalkToGoOn("e2e_hosted_no_clear", *animal, {0, 0, 800, 600}))
+        << "the saver walks on after the input";
+    EXPECT_FALSE(Exit(saver, 0ms)) << "input is the host's";
     EXPECT_EQ(ReadFile(windir_.File("trace")).find("dialog"), std::string::npos)
         << "no password prompt: " << ReadFile(windir_.File("trace"));
     kill(saver, SIGTERM);
-    EXPECT_EQ(Exit(saver, 3s), 143);
+    EXPECT_EQ(Exit(saver, 20s), 143);
 }
 
 // A compositing host's window has an alpha channel: the saver draws it opaque, or the
@@ -246,10 +284,10 @@ TEST_F(HostedRun, AWindowWithAnAlphaChannelIsDrawnOpaque) {
     unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint, true);
     ASSERT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u | kHostPaint) << "a 32-bit window";
     pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
-    EXPECT_GE(WaitForTheAnimal("e2e_hosted_argb", 0, 0, 640, 480, 2000).count, 2000u);
+    ASSERT_TRUE(WaitForTheAnimal("e2e_hosted_argb", {0, 0, 640, 480})) << Said();
     EXPECT_EQ(x_->WindowPixel(window, 5, 5), 0xFF000000u) << "opaque black";
     kill(saver, SIGTERM);
-    EXPECT_EQ(Exit(saver, 3s), 143);
+    EXPECT_EQ(Exit(saver, 20s), 143);
 }
 
 TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
@@ -272,7 +310,7 @@ TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
             environment.emplace_back("XSCREENSAVER_WINDOW", c.variable);
         unlink(windir_.File("stderr").c_str());
         pid_t saver = Start(argv, environment);
-        EXPECT_EQ(Exit(saver, 5s), 2) << c.named;
+        EXPECT_EQ(Exit(saver, 20s), 2) << c.named;
         std::string said = ReadFile(windir_.File("stderr"));
         EXPECT_NE(said.find(c.named), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -283,21 +321,23 @@ TEST_F(HostedRun, AWindowIdThatNamesNoWindowStopsTheStartWithOneLine) {
 TEST_F(HostedRun, AHostWindowDestroyedUnderTheRunEndsItWith143) {
     unsigned long window = x_->CreateWindow(0, 0, 640, 480, kHostPaint);
     pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
-    ASSERT_GE(WaitForTheAnimal("e2e_hosted_lost", 0, 0, 640, 480, 2000).count, 2000u);
+    ASSERT_TRUE(WaitForTheAnimal("e2e_hosted_lost", {0, 0, 640, 480})) << Said();
     x_->DestroyWindow(window);
-    EXPECT_EQ(Exit(saver, 5s), 143);
+    EXPECT_EQ(Exit(saver, 20s), 143);
     EXPECT_NE(ReadFile(windir_.File("stderr")).find("is gone"), std::string::npos)
         << ReadFile(windir_.File("stderr"));
 }
 
 // The daemon, configured as the README says, with a test HOME of its own. It runs no hack
-// as root, so here it runs as nobody.
+// as root, so here it runs as nobody, a copy of the program that nobody may run.
 TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
     std::optional<uid_t> as;
     if (geteuid() == 0) {
         as = kNobody;
         ASSERT_EQ(chown(windir_.path().c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(chown(windir_.File("control.ini").c_str(), kNobody, kNobody), 0);
+        binary_ = ProgramFor(kNobody);
+        ASSERT_FALSE(binary_.empty());
     }
     std::ofstream(windir_.File(".xscreensaver"))
         << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
@@ -306,45 +346,58 @@ TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
     std::vector<std::pair<std::string, std::string>> home{{"HOME", windir_.path()}};
     pid_t daemon = Start({"xscreensaver", "-no-splash"}, home, as);
     ASSERT_GT(daemon, 0);
-    std::optional<int> activated;
-    for (int i = 0; i < 50 && activated != 0; ++i, std::this_thread::sleep_for(100ms))
-        activated = Exit(Start({"xscreensaver-command", "-activate"}, home, as), 5s);
-    ASSERT_EQ(activated, 0) << ReadFile(windir_.File("stderr"));
+    // Asked until the daemon answers, which it does once it has started.
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return Exit(Start({"xscreensaver-command", "-activate"}, home, as), 20s) == 0;
+        },
+        20s))
+        << Said();
 
-    Found animal = WaitForTheAnimal("e2e_xscreensaver", 0, 0, 1024, 768, 3000);
-    EXPECT_GE(animal.count, 3000u) << "the animal shows in XScreenSaver's window";
+    ASSERT_TRUE(WaitForTheAnimal("e2e_xscreensaver"))
+        << "the animal shows in XScreenSaver's window (see e2e_xscreensaver.png): " << Said();
     auto shot = Screenshot("e2e_xscreensaver");
     EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u)
         << "XScreenSaver's window covers the desktop";
     EXPECT_EQ(Savers().size(), 1u);
 
-    EXPECT_EQ(Exit(Start({"xscreensaver-command", "-deactivate"}, home, as), 5s), 0);
-    for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(Savers().empty()) << "deactivated, the hack ends";
+    EXPECT_EQ(Exit(Start({"xscreensaver-command", "-deactivate"}, home, as), 20s), 0);
+    EXPECT_TRUE(Eventually([&] { return Savers().empty(); }, 20s)) << "deactivated, the hack ends";
     kill(daemon, SIGTERM);
-    Exit(daemon, 5s);
+    Exit(daemon, 20s);
 }
 
 // The lock screen with Grallix as its saver: the animal walks under its password prompt.
 TEST_F(HostedRun, XSecureLockShowsTheAnimalUnderItsPrompt) {
     pid_t locker = Start({"xsecurelock"}, {{"XSECURELOCK_SAVER", binary_}});
     ASSERT_GT(locker, 0);
-    Found animal = WaitForTheAnimal("e2e_xsecurelock", 0, 0, 1024, 768, 3000);
-    EXPECT_GE(animal.count, 3000u) << "the animal shows under the lock";
+    std::optional<AnimalSeen> animal = WaitForTheAnimal("e2e_xsecurelock");
+    ASSERT_TRUE(animal) << "the animal shows under the lock: " << Said();
     EXPECT_EQ(Savers().size(), 1u);
 
-    // A key brings up the lock's own prompt over the saver, which walks on.
+    // A key brings up the lock's own prompt over the saver (its text, where the saver
+    // shows only black beside the animal), which walks on.
     ASSERT_EQ(std::system("xdotool key a"), 0);
-    std::this_thread::sleep_for(1500ms);
-    auto shot = Screenshot("e2e_xsecurelock_prompt");
-    Found stillThere = Find(shot, 0, 0, 1024, 768, Animal);
-    EXPECT_GE(stillThere.count, 2000u);
+    EXPECT_TRUE(Eventually(
+        [&] {
+            auto shot = Screenshot("e2e_xsecurelock_prompt");
+            auto seen = FindAnimal(shot);
+            if (!seen)
+                return false;
+            Found besides = Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p != 0; });
+            Found animalOnly = Find(shot, seen->box.left, seen->box.top, seen->box.width(),
+                                    seen->box.height(), [](uint32_t p) { return p != 0; });
+            return besides.count > animalOnly.count + 200;
+        },
+        20s))
+        << "the lock's prompt shows";
+    EXPECT_TRUE(WaitForTheWalkToGoOn("e2e_xsecurelock_prompt", *animal));
     EXPECT_EQ(Savers().size(), 1u);
 
     kill(locker, SIGTERM);
-    Exit(locker, 5s);
-    for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(Savers().empty()) << "the saver goes with the lock";
+    Exit(locker, 20s);
+    EXPECT_TRUE(Eventually([&] { return Savers().empty(); }, 20s))
+        << "the saver goes with the lock";
 }
 
 // The idle daemons that run a command: `grallix /s` covers the screen on its own, and its
@@ -363,31 +416,41 @@ TEST_F(HostedRun, XAutoLockAndXssLockStartTheStandaloneSaverWhosePromptIsTheLock
         unlink(windir_.File("trace").c_str());
         pid_t daemon = Start(c.daemon);
         ASSERT_GT(daemon, 0);
-        // Triggered again every 2 s until a saver runs; on a loaded machine a repeated
-        // trigger can start a second copy, which finds the first and exits at once.
-        for (int i = 0; i < 40 && Savers().empty(); ++i) {
-            if (i % 8 == 0)
-                std::system((std::string(c.trigger) + " 2>/dev/null").c_str());
-            std::this_thread::sleep_for(250ms);
-        }
-        for (int i = 0; i < 20 && Savers().size() > 1; ++i) std::this_thread::sleep_for(250ms);
-        ASSERT_EQ(Savers().size(), 1u) << Said();
-        ASSERT_NE(x_->FindWindow("SCRNSAVE : Grallix", 10s), 0u);
-        EXPECT_GE(WaitForTheAnimal("e2e_" + c.daemon[0], 0, 0, 1024, 768, 3000).count, 3000u);
+        // Triggered again every 2 s until a saver runs, for the daemon may not listen yet;
+        // on a loaded machine a repeated trigger can start a second copy, which finds the
+        // first and exits at once.
+        auto triggered = std::chrono::steady_clock::now() - 1h;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                if (!Savers().empty())
+                    return true;
+                if (std::chrono::steady_clock::now() - triggered >= 2s) {
+                    std::system((std::string(c.trigger) + " 2>/dev/null").c_str());
+                    triggered = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            20s))
+            << Said();
+        ASSERT_TRUE(Eventually([&] { return Savers().size() == 1; }, 20s)) << Said();
+        ASSERT_NE(x_->FindWindow(w16test::kSaverTitle, 20s), 0u);
+        ASSERT_TRUE(WaitForTheAnimal("e2e_" + c.daemon[0]));
         auto shot = Screenshot("e2e_" + c.daemon[0]);
         EXPECT_EQ(Find(shot, 0, 0, 1024, 768, [](uint32_t p) { return p == kDesktop; }).count, 0u);
 
         ASSERT_EQ(std::system("xdotool key a"), 0);
-        std::this_thread::sleep_for(1500ms);
-        Screenshot("e2e_" + c.daemon[0] + "_prompt");
-        EXPECT_NE(ReadFile(windir_.File("trace")).find("dialog created"), std::string::npos)
+        EXPECT_TRUE(Eventually(
+            [&] {
+                return ReadFile(windir_.File("trace")).find("dialog created") != std::string::npos;
+            },
+            20s))
             << "the password prompt";
+        Screenshot("e2e_" + c.daemon[0] + "_prompt");
         EXPECT_EQ(Savers().size(), 1u) << "no password typed, the saver runs on";
         for (pid_t saver : Savers()) kill(saver, SIGTERM);
-        for (int i = 0; i < 50 && !Savers().empty(); ++i) std::this_thread::sleep_for(100ms);
-        EXPECT_TRUE(Savers().empty());
+        EXPECT_TRUE(Eventually([&] { return Savers().empty(); }, 20s));
         kill(daemon, SIGTERM);
-        Exit(daemon, 5s);
+        Exit(daemon, 20s);
     }
 }
 

@@ -32,41 +32,45 @@ class SaverOnTwoMonitors : public w16test::SaverOnXvfb {
     std::pair<Census, Census> RunSaver(bool clear, const std::string& shotName) {
         WriteControlIni("[Screen Saver.Grallix]\nClear=" + std::to_string(clear) + "\n");
         StartSaver();
-        EXPECT_NE(x_->FindWindow(w16test::kSaverTitle, 10s), 0u);
+        EXPECT_NE(x_->FindWindow(w16test::kSaverTitle, 20s), 0u);
         x_->DestroyWindow(window_);
         std::pair<Census, Census> census;
-        for (auto end = std::chrono::steady_clock::now() + 10s;
-             census.first.other <= 2000 && std::chrono::steady_clock::now() < end;) {
-            census = {};
-            auto shot = Screenshot(shotName);
-            for (int y = 0; y < shot.height; ++y) {
-                for (int x = 0; x < shot.width; ++x) {
-                    uint32_t pixel = shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
-                    Census& monitor = x < kMonitor ? census.first : census.second;
-                    ++(pixel == 0               ? monitor.black
-                       : pixel == kDesktop      ? monitor.desktop
-                       : pixel == kWindowColour ? monitor.window
-                                                : monitor.other);
+        EXPECT_TRUE(w16test::Eventually(
+            [&] {
+                auto shot = Screenshot(shotName);
+                if (!(animal_ = w16test::FindAnimal(shot, {0, 0, kMonitor, 600})))
+                    return false;
+                census = {};
+                for (int y = 0; y < shot.height; ++y) {
+                    for (int x = 0; x < shot.width; ++x) {
+                        uint32_t pixel = shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+                        Census& monitor = x < kMonitor ? census.first : census.second;
+                        ++(pixel == 0               ? monitor.black
+                           : pixel == kDesktop      ? monitor.desktop
+                           : pixel == kWindowColour ? monitor.window
+                                                    : monitor.other);
+                    }
                 }
-            }
-        }
+                return true;
+            },
+            w16test::kAnimalShows))
+            << "the animal walks on the primary monitor";
         EXPECT_FALSE(x_->KeyboardFree()) << "the saver holds the keyboard";
         return census;
     }
 
+    std::optional<w16test::AnimalSeen> animal_;  // as last seen
     unsigned long window_ = 0;
 };
 
 TEST_F(SaverOnTwoMonitors, ClearingCoversTheSecondMonitorInBlack) {
     auto [primary, second] = RunSaver(true, "e2e_two_monitors");
-    EXPECT_GT(primary.other, 2000u) << "the animal walks on the primary monitor";
     EXPECT_EQ(primary.desktop, 0u);
     EXPECT_EQ(second.black, std::size_t{kMonitor} * 600) << "all of the second monitor is black";
 }
 
 TEST_F(SaverOnTwoMonitors, WithoutClearingTheSecondMonitorKeepsWhatItShowed) {
     auto [primary, second] = RunSaver(false, "e2e_two_monitors_on_desktop");
-    EXPECT_GT(primary.other, 2000u) << "the animal walks on the primary monitor";
     EXPECT_EQ(second.window, 300u * 200) << "the window closed since shows as it was";
     EXPECT_EQ(second.desktop + second.window, std::size_t{kMonitor} * 600);
 }
@@ -76,12 +80,14 @@ TEST_F(SaverOnTwoMonitors, WithoutClearingTheSecondMonitorKeepsWhatItShowed) {
 TEST_F(SaverOnTwoMonitors, APointerOnTheOtherMonitorAtTheStartEndsNothing) {
     ASSERT_EQ(std::system("xdotool mousemove 1200 500"), 0);
     RunSaver(true, "e2e_two_monitors_pointer");
-    EXPECT_FALSE(Exit(1s)) << "the saver runs on";
+    ASSERT_TRUE(animal_);
+    EXPECT_TRUE(WaitForTheWalkToGoOn("e2e_two_monitors_pointer", *animal_, {0, 0, kMonitor, 600}));
+    EXPECT_FALSE(Exit(0ms)) << "the saver runs on";
     // As a real mouse does: the first motion only records where the pointer is.
     ASSERT_EQ(std::system("xdotool mousemove_relative -- -1 0 sleep 0.2 mousemove_relative -- "
                           "-40 -30"),
               0);
-    EXPECT_EQ(Exit(5s), 0) << "a movement of the user's ends it";
+    EXPECT_EQ(Exit(20s), 0) << "a movement of the user's ends it";
 }
 
 }  // namespace

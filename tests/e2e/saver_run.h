@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "display/display.h"
+#include "e2e/animal.h"
 #include "display/screen.h"
 #include "support/golden.h"
 #include "support/test_system.h"
@@ -30,6 +31,9 @@
 namespace w16test {
 
 inline constexpr const char* kSaverTitle = "SCRNSAVE : Grallix";
+// How long the animal may take to show, or to take its next steps: on a loaded machine a
+// start can take seconds, and a generous deadline costs nothing when it shows at once.
+inline constexpr std::chrono::seconds kAnimalShows{20};
 
 // Polls `condition` until it holds or `limit` passes; whether it held.
 inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -124,11 +128,46 @@ class SaverOnXvfb : public testing::Test {
 
     // What the monitor shows; also written into the build directory for people to see.
     w16::display::Picture Screenshot(const std::string& name) {
-        auto shot = x_->Screenshot();
+        return Keep(x_->Screenshot(), name);
+    }
+    // A picture of the monitor written as a screenshot is.
+    static w16::display::Picture Keep(w16::display::Picture shot, const std::string& name) {
         w16::display::Screen screen(shot.width, shot.height, 0);
         std::copy(shot.pixels.begin(), shot.pixels.end(), screen.Pixels().begin());
         w16::display::WritePng(screen, w16test::PicturePath(name));
         return shot;
+    }
+
+    // The animal in `area` of the screen (all of it when empty), once it shows there; each
+    // last look is written as `shot`. Nullopt when it never shows within 20 s.
+    std::optional<AnimalSeen> WaitForTheAnimal(const std::string& shot, Box area = {}) {
+        std::optional<AnimalSeen> animal;
+        w16::display::Picture last;
+        Eventually([&] { return (animal = FindAnimal(last = x_->Screenshot(), area)).has_value(); },
+                   kAnimalShows);
+        Keep(std::move(last), shot);
+        return animal;
+    }
+
+    // Whether the animal, once seen as `seen`, walks on: it shows twice more, each time in
+    // another place or pose (so the program has run its loop again in between), within
+    // 20 s. `seen` becomes the last sight.
+    bool WaitForTheWalkToGoOn(const std::string& shot, AnimalSeen& seen, Box area = {}) {
+        w16::display::Picture last;
+        bool walked = true;
+        for (int step = 0; step < 2 && walked; ++step) {
+            walked = Eventually(
+                [&] {
+                    auto animal = FindAnimal(last = x_->Screenshot(), area);
+                    if (!animal || (animal->box == seen.box && animal->cell == seen.cell))
+                        return false;
+                    seen = *animal;
+                    return true;
+                },
+                kAnimalShows);
+        }
+        Keep(std::move(last), shot);
+        return walked;
     }
 
     std::unique_ptr<XServer> server_;

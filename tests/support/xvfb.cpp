@@ -363,22 +363,59 @@ void XClient::ReleaseKeyboard() {
     XSync(X(display_), False);
 }
 
+namespace {
+
+bool HasProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format, &count,
+                       &left, &data);
+    if (data)
+        XFree(data);
+    return count > 0;
+}
+
+}  // namespace
+
+// A window manager announces itself before its start is over, and what reaches it meanwhile
+// may wait unread until the next event comes (openbox keeps what it read during its start
+// in a queue of its own, which its main loop looks at only when the connection has more):
+// a program's first map among it would never be answered. So it is asked, over and over,
+// for the frame extents of a window of this client's (never mapped), which it answers
+// only from its main loop; each request is also the next event that frees what waits.
 bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
-    Atom check = XInternAtom(X(display_), "_NET_SUPPORTING_WM_CHECK", False);
+    Display* d = X(display_);
+    Window root = DefaultRootWindow(d);
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     auto end = std::chrono::steady_clock::now() + limit;
+    std::chrono::steady_clock::time_point asked{};  // never yet
+    bool answered = false;
     for (;;) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(X(display_), DefaultRootWindow(X(display_)), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &left, &data);
-        if (data)
-            XFree(data);
-        if (count == 1 || std::chrono::steady_clock::now() >= end)
-            return count == 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        answered = HasProperty(d, probe, extents, XA_CARDINAL);
+        auto now = std::chrono::steady_clock::now();
+        if (answered || now >= end)
+            break;
+        if (now - asked >= std::chrono::milliseconds(200) &&
+            HasProperty(d, root, check, XA_WINDOW)) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = probe;
+            event.xclient.message_type = request;
+            event.xclient.format = 32;
+            XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            XSync(d, False);
+            asked = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return answered;
 }
 
 bool XClient::Viewable(unsigned long window) {

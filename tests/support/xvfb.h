@@ -136,8 +136,8 @@ class XClient {
     // Takes the keyboard and keeps it, as another program might, until ReleaseKeyboard.
     bool HoldKeyboard();
     void ReleaseKeyboard();
-    // Whether a window manager runs (it announces itself on the root window), once it does
-    // within `limit`.
+    // Whether a window manager runs and handles events (it announces itself on the root
+    // window and answers a request), once it does within `limit`.
     bool WindowManagerRuns(std::chrono::milliseconds limit);
     // Whether the window is mapped and shows (its parents too), and whether the window
     // manager keeps it iconic (WM_STATE).
