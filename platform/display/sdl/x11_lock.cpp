@@ -8,7 +8,41 @@
 #include <algorithm>
 #include <cstdio>
 
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>  // XESetWireToEvent
+#undef min
+#undef max
+
 namespace w16::display {
+
+namespace {
+
+// The lock whose keys come to the saver's window, and the conversions Xlib had for key
+// events before it: one lock at a time holds the keyboard.
+struct KeysToWindow {
+    Display* display = nullptr;
+    Window root = 0;
+    Window window = 0;
+    int x = 0, y = 0;  // the window's place in the root
+    Bool (*previous[2])(Display*, XEvent*, xEvent*) = {};
+} keysTo;
+
+// Every key comes reported on the root the keyboard is grabbed on; it is made the saver's
+// window's, as if typed with the focus there, before SDL (and its input method) read it.
+Bool KeyOfSaverWindow(Display* display, XEvent* event, xEvent* wire) {
+    int index = (wire->u.u.type & 0x7F) == KeyPress ? 0 : 1;
+    Bool queued = keysTo.previous[index](display, event, wire);
+    XKeyEvent& key = event->xkey;
+    if (queued && display == keysTo.display && key.window == keysTo.root) {
+        key.window = keysTo.window;
+        key.subwindow = None;
+        key.x = key.x_root - keysTo.x;
+        key.y = key.y_root - keysTo.y;
+    }
+    return queued;
+}
+
+}  // namespace
 
 X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_t now)
     : display_(display),
@@ -21,6 +55,7 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     // Besides what SDL selects: being covered, moved, reparented or given a property, and
     // the pointer grab changing hands. But not the focus, which SDL must never hear of.
     XWindowAttributes attributes;
+    Window root = 0;
     long mask = VisibilityChangeMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
                 PropertyChangeMask;
     if (XGetWindowAttributes(x, window_, &attributes)) {
@@ -43,6 +78,14 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     }
     opacity_ = XInternAtom(x, "_NET_WM_WINDOW_OPACITY", False);
     masters_.emplace(display_, root_, window_);
+    Window child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned buttons = 0;
+    if (XQueryPointer(x, root_, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons))
+        KeepPointerHome(rootX, rootY);
+    keysTo = KeysToWindow{x, root_, window_, home_.x, home_.y};
+    keysTo.previous[0] = XESetWireToEvent(x, KeyPress, KeyOfSaverWindow);
+    keysTo.previous[1] = XESetWireToEvent(x, KeyRelease, KeyOfSaverWindow);
     Grab();
     XFlush(x);
 }
@@ -53,6 +96,9 @@ X11Lock::~X11Lock() {
     XUngrabPointer(x, CurrentTime);
     XUngrabKeyboard(x, CurrentTime);
     XFlush(x);
+    XESetWireToEvent(x, KeyPress, keysTo.previous[0]);
+    XESetWireToEvent(x, KeyRelease, keysTo.previous[1]);
+    keysTo = KeysToWindow{};
 }
 
 void X11Lock::Note(const void* event) {
@@ -71,6 +117,11 @@ void X11Lock::Note(const void* event) {
     }
     if (e.xany.window == root_ && e.type == ConfigureNotify) {
         FollowRoot(e.xconfigure.width, e.xconfigure.height);
+        return;
+    }
+    // The pointer off the saver's window: on another monitor, or over a window above it.
+    if (e.xany.window == root_ && e.type == MotionNotify) {
+        KeepPointerHome(e.xmotion.x_root, e.xmotion.y_root);
         return;
     }
     if (e.xany.window != window_)
@@ -131,15 +182,15 @@ void X11Lock::Hold(uint64_t now) {
         now + (whole ? (watchful ? kRecheckMs : kCheckMs) : (watchful ? kRetryMs : kSlowRetryMs));
 }
 
-// Every keyboard and pointer, onto the root; whether all are held. Taken again at every
-// check without asking first: a grab this connection holds is only renewed, and the
-// answer is the server's word on whether it is ours. The pointer stays on the saver's
-// screen.
+// Every keyboard and pointer, onto the root; whether all are held. Every key is reported
+// on the root, wherever the focus is, and made the window's (KeyOfSaverWindow). Taken again at
+// every check without asking first: a grab this connection holds is only renewed, and the answer is
+// the server's word on whether it is ours. The pointer stays on the saver's screen.
 bool X11Lock::Grab() {
     Display* x = static_cast<Display*>(display_);
-    int keyboard = XGrabKeyboard(x, root_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    int pointer =
-        XGrabPointer(x, root_, True, 0, GrabModeAsync, GrabModeAsync, root_, None, CurrentTime);
+    int keyboard = XGrabKeyboard(x, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    int pointer = XGrabPointer(x, root_, True, PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                               root_, None, CurrentTime);
     bool masters = masters_->Grab();
     return keyboard == GrabSuccess && pointer == GrabSuccess && masters;
 }
@@ -231,6 +282,16 @@ bool X11Lock::CoveredByAnotherWindow() {
     if (children)
         XFree(children);
     return covered;
+}
+
+// The pointer stays where the saver's window is: a confinement of the server's to the
+// window would end the grab as soon as another client unmapped the window. Taken there
+// from elsewhere, it arrives as the motion of a real mouse would.
+void X11Lock::KeepPointerHome(int x, int y) {
+    int homeX = std::clamp(x, home_.x, home_.x + home_.width - 1);
+    int homeY = std::clamp(y, home_.y, home_.y + home_.height - 1);
+    if (homeX != x || homeY != y)
+        XWarpPointer(static_cast<Display*>(display_), None, root_, 0, 0, 0, 0, homeX, homeY);
 }
 
 // A saver that covered the whole root goes on covering it when the root changes size

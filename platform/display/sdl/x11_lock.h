@@ -17,13 +17,14 @@ namespace w16::display {
 //
 // The core grabs are the root's, not the window's: a grab on a window ends when the
 // window stops being viewable (unmapped, reparented into an unmapped window), and the
-// root never does. They report the events that would come to this connection anyway
-// (owner events), so that keys reach the saver's window through the focus and the
-// pointer's events through the window under it, and any other key or click goes to the
-// root, where nothing takes it. The grabs are taken on SDL's own connection (`display`, an
-// X11 Display*) so that SDL still reads the input, and SDL is never told of the focus:
-// it lets go of every grab of its connection when it believes its window gained or lost
-// the focus or was mapped with it.
+// root never does. Every key is reported on the root and handed to the saver's window
+// as Xlib reads it, wherever the focus is (another client may move it away at any
+// moment); the pointer's events that would come to this connection anyway come through
+// the window under it (owner events), any other click to the root, where nothing takes it,
+// and a motion there takes the pointer back onto the window. The
+// grabs are taken on SDL's own connection (`display`, an X11 Display*) so that SDL still reads the
+// input, and SDL is never told of the focus: it lets go of every grab of its connection when it
+// believes its window gained or lost the focus or was mapped with it.
 class X11Lock {
   public:
     // Takes the grabs at once, before the window maps. `covers` (may be null) are held
@@ -53,6 +54,7 @@ class X11Lock {
     void ClearShape();
     bool CoveredByAnotherWindow();
     void FollowRoot(int width, int height);
+    void KeepPointerHome(int x, int y);
 
     // How often a missing grab is tried again and a lock that seems whole checked again
     // while a loss is recent, and how long that lasts; then how often a missing grab is
