@@ -1,8 +1,8 @@
 // A protected `grallix /s` attacked as a program of another kind or of the same user
 // would, each with a terminal behind it that writes whatever it is typed into a file: a
 // window manager that starts late, a client grabbing the keyboard between clicks, a screen
-// that grows, the saver's window shaped, reparented or made see-through, a second master
-// keyboard.
+// that grows, the saver's window unmapped with keys typed at once,
+// shaped, reparented or made see-through, a second master keyboard.
 // Whatever is done, the saver ends mapped and on top, every keyboard and pointer held by
 // it, no pixel of the terminal showing, and no key reaching the terminal; the password
 // ends it with 0.
@@ -227,6 +227,16 @@ const Attack kAttacks[] = {
      [](LockAttack& test, unsigned long saver) {
          test.attacker().Shape(saver, 1, 1);
          EXPECT_TRUE(Eventually([&] { return !test.attacker().Shaped(saver); }, 5s));
+     }},
+    {"TheWindowUnmappedAndKeysTypedAtOnce",
+     Screens::One,
+     {},
+     false,
+     "+0+0",
+     [](LockAttack& test, unsigned long saver) {
+         test.attacker().UnmapAndType(saver, test.terminal(), 300);
+         // What the saver got went into its password prompt, which Escape cancels.
+         Shell("xdotool key Escape");
      }},
     {"TheWindowReparentedIntoAnUnmappedWindow", Screens::One, kOpenbox, false, "+0+0",
      [](LockAttack& test, unsigned long saver) { test.attacker().Reparent(saver, false); }},

@@ -146,6 +146,20 @@ void Attacker::SetOpacity(unsigned long window, uint32_t opacity) {
     XSync(X(display_), False);
 }
 
+void Attacker::UnmapAndType(unsigned long window, unsigned long target, int count) {
+    ::Display* d = X(display_);
+    KeyCode code = XKeysymToKeycode(d, XStringToKeysym("a"));
+    XUnmapWindow(d, window);
+    XSetInputFocus(d, target, RevertToParent, CurrentTime);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::microseconds(2500));
+    }
+    XSync(d, False);
+}
+
 int Attacker::GrabKeyboardMeanwhile(const std::function<void()>& meanwhile) {
     std::atomic<bool> done = false;
     std::atomic<int> won = 0;

@@ -47,6 +47,9 @@ class Attacker {
     void Reparent(unsigned long window, bool parentMapped);
     // Sets the compositor's opacity of the window (0xFFFFFFFF: opaque).
     void SetOpacity(unsigned long window, uint32_t opacity);
+    // Unmaps the window, gives the focus to `target` and types `count` letters on the core
+    // keyboard at once, one each 2.5 ms, as fast as a program does.
+    void UnmapAndType(unsigned long window, unsigned long target, int count);
     // Tries to grab the keyboard every millisecond from a connection of its own while
     // `meanwhile` runs; how often it got it.
     int GrabKeyboardMeanwhile(const std::function<void()>& meanwhile);

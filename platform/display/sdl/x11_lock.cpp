@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 // Last: it defines min and max as macros.
 #include <X11/Xlibint.h>  // XESetWireToEvent
@@ -17,29 +18,45 @@ namespace w16::display {
 
 namespace {
 
-// The lock whose keys come to the saver's window, and the conversions Xlib had for key
-// events before it: one lock at a time holds the keyboard.
-struct KeysToWindow {
+// What the lock changes in the events Xlib reads, before SDL sees them, and the conversions
+// Xlib had for those events before it. One lock at a time holds the input.
+constexpr int kConverted[] = {KeyPress, KeyRelease, EnterNotify, LeaveNotify};
+struct Conversion {
+    X11Lock* lock = nullptr;
     Display* display = nullptr;
     Window root = 0;
     Window window = 0;
     int x = 0, y = 0;  // the window's place in the root
-    Bool (*previous[2])(Display*, XEvent*, xEvent*) = {};
-} keysTo;
+    Bool (*previous[std::size(kConverted)])(Display*, XEvent*, xEvent*) = {};
+} held;
 
 // Every key comes reported on the root the keyboard is grabbed on; it is made the saver's
 // window's, as if typed with the focus there, before SDL (and its input method) read it.
-Bool KeyOfSaverWindow(Display* display, XEvent* event, xEvent* wire) {
-    int index = (wire->u.u.type & 0x7F) == KeyPress ? 0 : 1;
-    Bool queued = keysTo.previous[index](display, event, wire);
-    XKeyEvent& key = event->xkey;
-    if (queued && display == keysTo.display && key.window == keysTo.root) {
-        key.window = keysTo.window;
-        key.subwindow = None;
-        key.x = key.x_root - keysTo.x;
-        key.y = key.y_root - keysTo.y;
+// The pointer crossing into or out of the window is the lock's alone: SDL lets go of
+// every grab of the connection when it sees one. One of a grab's start or end tells the
+// lock that the pointer grab may have changed hands.
+Bool ConvertForTheLock(Display* display, XEvent* event, xEvent* wire) {
+    int type = wire->u.u.type & 0x7F;
+    auto index =
+        std::find(std::begin(kConverted), std::end(kConverted), type) - std::begin(kConverted);
+    Bool queued = held.previous[index](display, event, wire);
+    if (!queued || display != held.display)
+        return queued;
+    if (type == KeyPress || type == KeyRelease) {
+        XKeyEvent& key = event->xkey;
+        if (key.window == held.root) {
+            key.window = held.window;
+            key.subwindow = None;
+            key.x = key.x_root - held.x;
+            key.y = key.y_root - held.y;
+        }
+        return True;
     }
-    return queued;
+    if (event->xcrossing.window != held.window)
+        return True;
+    if (event->xcrossing.mode != NotifyNormal)
+        held.lock->Alarm();
+    return False;
 }
 
 }  // namespace
@@ -53,7 +70,8 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
       missingSince_(now) {
     Display* x = static_cast<Display*>(display_);
     // Besides what SDL selects: being covered, moved, reparented or given a property, and
-    // the pointer grab changing hands. But not the focus, which SDL must never hear of.
+    // the pointer grab changing hands (crossings, which SDL never sees: ConvertForTheLock).
+    // But not the focus, which SDL must never hear of.
     XWindowAttributes attributes;
     Window root = 0;
     long mask = VisibilityChangeMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
@@ -83,9 +101,9 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     unsigned buttons = 0;
     if (XQueryPointer(x, root_, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons))
         KeepPointerHome(rootX, rootY);
-    keysTo = KeysToWindow{x, root_, window_, home_.x, home_.y};
-    keysTo.previous[0] = XESetWireToEvent(x, KeyPress, KeyOfSaverWindow);
-    keysTo.previous[1] = XESetWireToEvent(x, KeyRelease, KeyOfSaverWindow);
+    held = Conversion{this, x, root_, window_, home_.x, home_.y};
+    for (std::size_t i = 0; i < std::size(kConverted); ++i)
+        held.previous[i] = XESetWireToEvent(x, kConverted[i], ConvertForTheLock);
     Grab();
     XFlush(x);
 }
@@ -96,9 +114,9 @@ X11Lock::~X11Lock() {
     XUngrabPointer(x, CurrentTime);
     XUngrabKeyboard(x, CurrentTime);
     XFlush(x);
-    XESetWireToEvent(x, KeyPress, keysTo.previous[0]);
-    XESetWireToEvent(x, KeyRelease, keysTo.previous[1]);
-    keysTo = KeysToWindow{};
+    for (std::size_t i = 0; i < std::size(kConverted); ++i)
+        XESetWireToEvent(x, kConverted[i], held.previous[i]);
+    held = Conversion{};
 }
 
 void X11Lock::Note(const void* event) {
@@ -148,12 +166,6 @@ void X11Lock::Note(const void* event) {
             if (e.xproperty.atom == opacity_ && e.xproperty.state == PropertyNewValue)
                 Alarm();
             break;
-        case EnterNotify:
-        case LeaveNotify:
-            // The pointer grab changed hands (ours lapsed, or someone's ended).
-            if (e.xcrossing.mode != NotifyNormal)
-                Alarm();
-            break;
         default:
             break;
     }
@@ -183,9 +195,10 @@ void X11Lock::Hold(uint64_t now) {
 }
 
 // Every keyboard and pointer, onto the root; whether all are held. Every key is reported
-// on the root, wherever the focus is, and made the window's (KeyOfSaverWindow). Taken again at
-// every check without asking first: a grab this connection holds is only renewed, and the answer is
-// the server's word on whether it is ours. The pointer stays on the saver's screen.
+// on the root, wherever the focus is, and made the window's (ConvertForTheLock). Taken
+// again at every check without asking first: a grab this connection holds is only
+// renewed, and the answer is the server's word on whether it is ours. The pointer stays
+// on the saver's screen.
 bool X11Lock::Grab() {
     Display* x = static_cast<Display*>(display_);
     int keyboard = XGrabKeyboard(x, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);

@@ -19,12 +19,14 @@ namespace w16::display {
 // window stops being viewable (unmapped, reparented into an unmapped window), and the
 // root never does. Every key is reported on the root and handed to the saver's window
 // as Xlib reads it, wherever the focus is (another client may move it away at any
-// moment); the pointer's events that would come to this connection anyway come through
-// the window under it (owner events), any other click to the root, where nothing takes it,
-// and a motion there takes the pointer back onto the window. The
-// grabs are taken on SDL's own connection (`display`, an X11 Display*) so that SDL still reads the
-// input, and SDL is never told of the focus: it lets go of every grab of its connection when it
-// believes its window gained or lost the focus or was mapped with it.
+// moment). The pointer's events that would come to this connection anyway come through
+// the window under it (owner events), any other click goes to the root, where nothing
+// takes it, and a motion there takes the pointer back onto the window.
+//
+// The grabs are taken on SDL's own connection (`display`, an X11 Display*) so that SDL
+// still reads the input. SDL lets go of every grab of its connection when it believes its
+// window gained or lost the focus or was mapped with it, and when the pointer crosses into
+// or out of the window: it is told of neither.
 class X11Lock {
   public:
     // Takes the grabs at once, before the window maps. `covers` (may be null) are held
