@@ -1,7 +1,7 @@
 // A protected `grallix /s` attacked as a program of another kind or of the same user
 // would, each with a terminal behind it that writes whatever it is typed into a file: a
-// window manager that starts late, a client grabbing the keyboard between clicks, a screen
-// that grows, the saver's window unmapped with keys typed at once,
+// window manager that starts late, a client grabbing the keyboard between clicks, a second
+// X screen, a screen that grows, the saver's window unmapped with keys typed at once,
 // shaped, reparented or made see-through, a second master keyboard.
 // Whatever is done, the saver ends mapped and on top, every keyboard and pointer held by
 // it, no pixel of the terminal showing, and no key reaching the terminal; the password
@@ -218,6 +218,15 @@ const Attack kAttacks[] = {
      [](LockAttack& test, unsigned long) {
          ASSERT_TRUE(static_cast<w16test::ResizableScreen&>(test.server()).Resize(1600, 1200));
          ASSERT_TRUE(Eventually([&] { return test.attacker().Screenshot(0).width == 1600; }, 10s));
+     }},
+    {"ATerminalOnASecondScreen",
+     Screens::Two,
+     {},
+     false,
+     "+0+0",
+     [](LockAttack& test, unsigned long) {
+         Shell("xdotool windowraise " + std::to_string(test.terminal()));
+         Shell("xdotool search --name 'w16 cover' windowunmap %@");
      }},
     {"TheWindowShaped",
      Screens::One,

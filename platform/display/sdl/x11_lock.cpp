@@ -126,6 +126,8 @@ void X11Lock::Note(const void* event) {
         return;
     }
     if (covers_ && covers_->Covers(e.xany.window)) {
+        if (e.type == ConfigureNotify)
+            covers_->FollowScreen(e.xconfigure.window, e.xconfigure.width, e.xconfigure.height);
         bool obscured = e.type == VisibilityNotify && e.xvisibility.state != VisibilityUnobscured;
         if (obscured || e.type == UnmapNotify || e.type == ConfigureNotify) {
             coversDisturbed_ = true;
