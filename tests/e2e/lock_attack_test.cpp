@@ -1,11 +1,12 @@
 // A protected `grallix /s` attacked as a program of another kind or of the same user
 // would, each with a terminal behind it that writes whatever it is typed into a file: a
-// window manager that starts late, a client grabbing the keyboard between clicks, a second
-// X screen, a screen that grows, the saver's window unmapped with keys typed at once,
-// shaped, reparented or made see-through, a second master keyboard.
+// window manager that starts late or restarts, a client grabbing the keyboard between
+// clicks, a second X screen, a screen that grows, the saver's window unmapped with keys
+// typed at once, shaped, reparented or made see-through, a second master keyboard.
 // Whatever is done, the saver ends mapped and on top, every keyboard and pointer held by
 // it, no pixel of the terminal showing, and no key reaching the terminal; the password
 // ends it with 0.
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -75,6 +76,8 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
         children_.push_back(std::make_unique<w16test::Child>(argv));
         return *children_.back();
     }
+    // The window manager running when the saver started.
+    w16test::Child& manager() { return *children_.front(); }
 
     w16test::Attacker& attacker() { return *attacker_; }
     w16test::XServer& server() { return *server_; }
@@ -209,6 +212,26 @@ const Attack kAttacks[] = {
              for (int i = 0; i < 3; ++i) Click();
          }),
                    0);
+     }},
+    {"AWindowManagerRestartedWithItsFramesOverrideRedirect",
+     Screens::One,
+     {"fluxbox"},
+     false,
+     "+0+0",
+     [](LockAttack& test, unsigned long) {
+         pid_t manager = test.manager().pid();
+         EXPECT_TRUE(test.attacker().RootPropertySetDuring(
+             "_NET_SUPPORTING_WM_CHECK", [&] { kill(manager, SIGHUP); }, 10s))
+             << "fluxbox does not start again";
+         // Once the manager has framed the terminal again, its frame is above the saver
+         // until the saver raises itself.
+         EXPECT_TRUE(Eventually(
+             [&] {
+                 unsigned long parent = test.attacker().ParentOf(test.terminal());
+                 return parent != 0 && parent != test.attacker().Root(0);
+             },
+             10s))
+             << "fluxbox does not frame the terminal again";
      }},
     {"TheScreenGrown",
      Screens::Growing,

@@ -78,6 +78,10 @@ unsigned long Attacker::ParentOf(unsigned long window) {
     return parent;
 }
 
+unsigned long Attacker::Root(int screen) {
+    return RootWindow(X(display_), screen);
+}
+
 w16::display::Picture Attacker::Screenshot(int screen) {
     w16::display::Picture picture;
     Window root = RootWindow(X(display_), screen), ignored = 0;
@@ -144,6 +148,30 @@ void Attacker::SetOpacity(unsigned long window, uint32_t opacity) {
     XChangeProperty(X(display_), window, XInternAtom(X(display_), "_NET_WM_WINDOW_OPACITY", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
     XSync(X(display_), False);
+}
+
+bool Attacker::RootPropertySetDuring(const std::string& name,
+                                     const std::function<void()>& meanwhile,
+                                     std::chrono::milliseconds limit) {
+    ::Display* d = X(display_);
+    Window root = DefaultRootWindow(d);
+    Atom atom = XInternAtom(d, name.c_str(), False);
+    XSelectInput(d, root, PropertyChangeMask);
+    XSync(d, False);
+    auto end = std::chrono::steady_clock::now() + limit;
+    meanwhile();
+    bool set = false;
+    while (!set && std::chrono::steady_clock::now() < end) {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(d, root, PropertyNotify, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        set = event.xproperty.atom == atom && event.xproperty.state == PropertyNewValue;
+    }
+    XSelectInput(d, root, NoEventMask);
+    XSync(d, False);
+    return set;
 }
 
 void Attacker::UnmapAndType(unsigned long window, unsigned long target, int count) {

@@ -2,6 +2,7 @@
 // and what a test looks at from it: the windows on top, the screens' pixels, the grabs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@ class Attacker {
     // The top-most mapped child of the root of `screen`; 0 for none.
     unsigned long TopMost(int screen);
     unsigned long ParentOf(unsigned long window);
+    unsigned long Root(int screen);
     // What the root of `screen` shows now, at its size now.
     w16::display::Picture Screenshot(int screen);
     bool HasProperty(unsigned long window, const std::string& name);
@@ -47,6 +49,10 @@ class Attacker {
     void Reparent(unsigned long window, bool parentMapped);
     // Sets the compositor's opacity of the window (0xFFFFFFFF: opaque).
     void SetOpacity(unsigned long window, uint32_t opacity);
+    // Whether a client sets the root's property `name` (again) within `limit` of the start
+    // of `meanwhile`: a window manager does at its start.
+    bool RootPropertySetDuring(const std::string& name, const std::function<void()>& meanwhile,
+                               std::chrono::milliseconds limit);
     // Unmaps the window, gives the focus to `target` and types `count` letters on the core
     // keyboard at once, one each 2.5 ms, as fast as a program does.
     void UnmapAndType(unsigned long window, unsigned long target, int count);
