@@ -17,7 +17,6 @@
 #include "e2e/saver_run.h"
 #include "e2e/x11_attacks.h"
 #include "display/screen.h"
-#include "shell/password.h"
 
 namespace {
 
@@ -90,11 +89,7 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
         SaverOnXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        char stored[64] = {};
-        std::string(kPassword).copy(stored, sizeof stored - 1);
-        ConvertString(stored);
-        WriteControlIni(std::string("[Screen Saver.Grallix]\nPWProtected=1\nClear=1\n") +
-                        "[ScreenSaver]\nPassword=" + stored + "\n");
+        WriteProtectedControlIni(kPassword);
         attacker_ = std::make_unique<w16test::Attacker>();
         ASSERT_TRUE(attacker_->connected());
         const Attack& attack = GetParam();
