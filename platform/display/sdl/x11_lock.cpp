@@ -73,7 +73,6 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     // the pointer grab changing hands (crossings, which SDL never sees: ConvertForTheLock).
     // But not the focus, which SDL must never hear of.
     XWindowAttributes attributes;
-    Window root = 0;
     long mask = VisibilityChangeMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
                 PropertyChangeMask;
     if (XGetWindowAttributes(x, window_, &attributes)) {
@@ -96,7 +95,8 @@ X11Lock::X11Lock(void* display, unsigned long window, X11Covers* covers, uint64_
     }
     opacity_ = XInternAtom(x, "_NET_WM_WINDOW_OPACITY", False);
     masters_.emplace(display_, root_, window_);
-    Window child = 0;
+    // The pointer onto the window's monitor, before it maps under it.
+    Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned buttons = 0;
     if (XQueryPointer(x, root_, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons))
