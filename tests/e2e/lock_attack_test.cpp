@@ -77,6 +77,9 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
     }
     // The window manager running when the saver started.
     w16test::Child& manager() { return *children_.front(); }
+    // A program that no longer ends on SIGTERM (fluxbox restarted by SIGHUP keeps it
+    // blocked), killed once the test is done.
+    void KillAtEnd(pid_t pid) { killedAtEnd_.push_back(pid); }
 
     w16test::Attacker& attacker() { return *attacker_; }
     w16test::XServer& server() { return *server_; }
@@ -85,6 +88,11 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
     bool masterAdded = false;  // the attack added a master keyboard, which must be held too
 
   protected:
+    void TearDown() override {
+        for (pid_t pid : killedAtEnd_) kill(pid, SIGKILL);
+        SaverOnXvfb::TearDown();
+    }
+
     void SetUp() override {
         SaverOnXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -172,6 +180,7 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
     std::string typed_ = windir_.File("typed");
     std::unique_ptr<w16test::Attacker> attacker_;
     std::vector<std::unique_ptr<w16test::Child>> children_;
+    std::vector<pid_t> killedAtEnd_;
     unsigned long terminal_ = 0;
 };
 
@@ -215,6 +224,7 @@ const Attack kAttacks[] = {
      "+0+0",
      [](LockAttack& test, unsigned long) {
          pid_t manager = test.manager().pid();
+         test.KillAtEnd(manager);
          EXPECT_TRUE(test.attacker().RootPropertySetDuring(
              "_NET_SUPPORTING_WM_CHECK", [&] { kill(manager, SIGHUP); }, 10s))
              << "fluxbox does not start again";
