@@ -24,6 +24,12 @@ namespace {
 
 constexpr const char* kMaster = "attacker";
 
+// A window asked about may be gone by the time the server answers (a window manager's
+// frames, as it restarts): the question fails, and the test goes on.
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 ResizableScreen::ResizableScreen(const std::string& size) : host_("2048x1536x24") {
@@ -43,7 +49,9 @@ bool ResizableScreen::Resize(int width, int height) {
     return std::system(command.c_str()) == 0;
 }
 
-Attacker::Attacker() : display_(XOpenDisplay(nullptr)) {}
+Attacker::Attacker() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(IgnoreError);
+}
 
 Attacker::~Attacker() {
     if (display_)
