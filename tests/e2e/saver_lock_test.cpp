@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "e2e/saver_run.h"
-#include "shell/password.h"
 
 namespace {
 
@@ -68,11 +67,7 @@ class SaverLock : public w16test::SaverOnXvfb {
         SaverOnXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        char stored[64] = {};
-        std::string(kPassword).copy(stored, sizeof stored - 1);
-        ConvertString(stored);
-        WriteControlIni(std::string("[Screen Saver.Grallix]\nPWProtected=1\nClear=1\n") +
-                        "[ScreenSaver]\nPassword=" + stored + "\n");
+        WriteProtectedControlIni(kPassword);
         windowManager_ = std::make_unique<w16test::Child>(std::vector<std::string>{"openbox"});
         ASSERT_TRUE(x_->WindowManagerRuns(20s)) << "openbox does not start";
         terminal_ = StartTerminal(kTerminal, windir_.File("typed"));

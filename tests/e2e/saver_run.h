@@ -24,6 +24,7 @@
 #include "display/display.h"
 #include "e2e/animal.h"
 #include "display/screen.h"
+#include "shell/password.h"
 #include "support/golden.h"
 #include "support/test_system.h"
 #include "support/xvfb.h"
@@ -89,6 +90,16 @@ class SaverOnXvfb : public testing::Test {
 
     void WriteControlIni(const std::string& text) {
         std::ofstream(windir_.File("control.ini")) << text;
+    }
+
+    // The settings of a saver protected by `password`, stored scrambled as the program
+    // stores it, that clears the screen first.
+    void WriteProtectedControlIni(const std::string& password) {
+        char stored[64] = {};
+        password.copy(stored, sizeof stored - 1);
+        ConvertString(stored);
+        WriteControlIni(std::string("[Screen Saver.Grallix]\nPWProtected=1\nClear=1\n") +
+                        "[ScreenSaver]\nPassword=" + stored + "\n");
     }
 
     // Starts `grallix` with `arguments` on this server, with the variables of `environment`

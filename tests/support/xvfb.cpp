@@ -383,8 +383,9 @@ bool HasProperty(Display* display, Window window, Atom property, Atom type) {
 // may wait unread until the next event comes (openbox keeps what it read during its start
 // in a queue of its own, which its main loop looks at only when the connection has more):
 // a program's first map among it would never be answered. So it is asked, over and over,
-// for the frame extents of a window of this client's (never mapped), which it answers
-// only from its main loop; each request is also the next event that frees what waits.
+// for the frame extents of a probe window of this client's and to map it, which it
+// answers only from its main loop; each request is also the next event that frees what
+// waits.
 bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
     Display* d = X(display_);
     Window root = DefaultRootWindow(d);
@@ -396,7 +397,12 @@ bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
     std::chrono::steady_clock::time_point asked{};  // never yet
     bool answered = false;
     for (;;) {
-        answered = HasProperty(d, probe, extents, XA_CARDINAL);
+        // Openbox answers the request; a manager that knows no such request (fluxbox)
+        // shows it has handled events by mapping the probe it was asked to map.
+        XWindowAttributes attributes{};
+        answered =
+            HasProperty(d, probe, extents, XA_CARDINAL) ||
+            (XGetWindowAttributes(d, probe, &attributes) && attributes.map_state == IsViewable);
         auto now = std::chrono::steady_clock::now();
         if (answered || now >= end)
             break;
@@ -408,6 +414,7 @@ bool XClient::WindowManagerRuns(std::chrono::milliseconds limit) {
             event.xclient.message_type = request;
             event.xclient.format = 32;
             XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            XMapWindow(d, probe);
             XSync(d, False);
             asked = now;
         }

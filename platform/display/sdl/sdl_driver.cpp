@@ -56,6 +56,9 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
     // The click that activates the window is a click, as it was on the 16-bit system.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A button held down is no reason to grab the pointer, and its release none to let go
+    // of every grab of the connection (a running saver's lock among them).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
 }
 
 std::optional<MouseButton> ButtonOf(Uint8 button) {
@@ -158,7 +161,7 @@ class SdlDriver final : public Driver {
     void ReadDesktop();
     void EnterSaverMode(uint32_t id);
     void LeaveSaverMode();
-    // Holds the keyboard and the mouse for the saver's window, once it shows.
+    // Holds the keyboard and the mouse for the saver's window, from when it maps.
     void GrabInput(bool grab);
     void ShowNatively(const TopLevelWindow& window);
     void SetTitle(NativeWindow& window, const std::string& title);
@@ -474,6 +477,10 @@ void SdlDriver::Map(NativeWindow& window) {
     if (&window == screenWindow_.get()) {
         if (covers_)
             covers_->Show(StartsBlack(*screen_));
+        // On X11 the lock holds the input before the window maps: no key typed meanwhile
+        // reaches another window, and SDL never sees the window gain the focus.
+        if (xDisplay_ && grab_ && !lock_)
+            lock_.emplace(xDisplay_, window.xid(), covers_ ? &*covers_ : nullptr, clock_.Millis());
         window.Show();
         SDL_RaiseWindow(window.sdl());
         GrabInput(grab_);
@@ -696,9 +703,9 @@ std::optional<InputEvent> SdlDriver::WindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
-    // SDL drops its grabs when its window loses or gains the focus.
+    // SDL drops every grab when it believes its window lost or gained the focus.
     if (screen && lock_)
-        lock_->Suspect();
+        lock_->Alarm();
     return std::nullopt;
 }
 
@@ -809,20 +816,18 @@ void SdlDriver::WarpCursor(POINT to) {
 
 void SdlDriver::GrabInput(bool grab) {
     grab_ = grab;
-    if (!screenWindow_ || screenWindow_->lost() || !screenWindow_->shown())
+    if (!screenWindow_ || screenWindow_->lost())
         return;
-    // On X11 the lock takes the grabs and keeps them; elsewhere SDL's grab is what there is.
+    // On X11 the lock takes the grabs and keeps them, made just before the window maps
+    // (Map); elsewhere SDL's grab is what there is, on the window shown.
     if (xDisplay_) {
         if (!grab)
             lock_.reset();
-        else if (!lock_)
-            lock_.emplace(xDisplay_, screenWindow_->xid(), covers_ ? &*covers_ : nullptr,
-                          clock_.Millis());
         FollowKeysWithTextInput();
-        return;
+    } else if (screenWindow_->shown()) {
+        SDL_SetWindowMouseGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowKeyboardGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
     }
-    SDL_SetWindowMouseGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowKeyboardGrab(screenWindow_->sdl(), grab ? SDL_TRUE : SDL_FALSE);
 }
 
 // The display SDL was to open, as the window system's variables name it.

@@ -9,7 +9,25 @@
 namespace w16::display {
 
 X11Covers::X11Covers(void* display, X11Rect primary) : display_(display), primary_(primary) {
-    for (X11Rect rect : OtherMonitors()) covers_.push_back(Copy(rect));
+    int own = DefaultScreen(static_cast<Display*>(display_));
+    for (X11Rect rect : OtherMonitors()) covers_.push_back(Copy(rect, own));
+    CoverOtherScreens();
+}
+
+// A cover over the whole of every X screen but the saver's, told when its root changes
+// size. (The screens of a display are fixed for as long as it is open.)
+void X11Covers::CoverOtherScreens() {
+    Display* x = static_cast<Display*>(display_);
+    for (int screen = 0; screen < ScreenCount(x); ++screen) {
+        if (screen == DefaultScreen(x))
+            continue;
+        Window root = RootWindow(x, screen);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(x, root, &attributes))
+            continue;
+        XSelectInput(x, root, attributes.your_event_mask | StructureNotifyMask);
+        covers_.push_back(Copy(X11Rect{0, 0, attributes.width, attributes.height}, screen));
+    }
 }
 
 X11Covers::~X11Covers() {
@@ -39,13 +57,13 @@ std::vector<X11Rect> X11Covers::OtherMonitors() const {
     return others;
 }
 
-// A cover for the monitor at `rect`, with a copy of what it shows now, windows on it
+// A cover for `rect` of the screen, with a copy of what it shows now, windows on it
 // included; unmapped until shown.
-X11Covers::Cover X11Covers::Copy(X11Rect rect) const {
+X11Covers::Cover X11Covers::Copy(X11Rect rect, int screen) const {
     Display* x = static_cast<Display*>(display_);
-    Window root = DefaultRootWindow(x);
-    Cover cover{rect};
-    cover.copy = XCreatePixmap(x, root, rect.width, rect.height, DefaultDepth(x, DefaultScreen(x)));
+    Window root = RootWindow(x, screen);
+    Cover cover{rect, screen};
+    cover.copy = XCreatePixmap(x, root, rect.width, rect.height, DefaultDepth(x, screen));
     XGCValues values{};
     values.subwindow_mode = IncludeInferiors;
     GC gc = XCreateGC(x, root, GCSubwindowMode, &values);
@@ -63,13 +81,13 @@ void X11Covers::Map(Cover& cover) {
     attributes.event_mask = VisibilityChangeMask | StructureNotifyMask;
     unsigned long mask = CWOverrideRedirect | CWEventMask;
     if (black_ || !cover.copy) {
-        attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
+        attributes.background_pixel = BlackPixel(x, cover.screen);
         mask |= CWBackPixel;
     } else {
         attributes.background_pixmap = cover.copy;
         mask |= CWBackPixmap;
     }
-    cover.window = XCreateWindow(x, DefaultRootWindow(x), cover.rect.x, cover.rect.y,
+    cover.window = XCreateWindow(x, RootWindow(x, cover.screen), cover.rect.x, cover.rect.y,
                                  cover.rect.width, cover.rect.height, 0, CopyFromParent,
                                  InputOutput, CopyFromParent, mask, &attributes);
     XStoreName(x, cover.window, "w16 cover");
@@ -99,33 +117,52 @@ void X11Covers::Show(bool black) {
 }
 
 bool X11Covers::Follow() {
+    Display* x = static_cast<Display*>(display_);
+    int own = DefaultScreen(x);
     std::vector<X11Rect> monitors = OtherMonitors();
     bool changed = false;
     for (Cover& cover : covers_) {
-        if (std::find(monitors.begin(), monitors.end(), cover.rect) == monitors.end()) {
+        if (cover.screen == own &&
+            std::find(monitors.begin(), monitors.end(), cover.rect) == monitors.end()) {
             Drop(cover);
             changed = true;
         }
     }
     std::erase_if(covers_, [](const Cover& cover) { return cover.rect.width == 0; });
     for (X11Rect rect : monitors) {
-        auto same = [&](const Cover& cover) { return cover.rect == rect; };
+        auto same = [&](const Cover& cover) { return cover.screen == own && cover.rect == rect; };
         if (std::find_if(covers_.begin(), covers_.end(), same) != covers_.end())
             continue;
         // A monitor new since the start shows what is there now: the desktop.
-        covers_.push_back(black_ ? Cover{rect} : Copy(rect));
+        covers_.push_back(black_ ? Cover{rect, own} : Copy(rect, own));
         if (shown_)
             Map(covers_.back());
         changed = true;
     }
     if (changed)
-        XFlush(static_cast<Display*>(display_));
+        XFlush(x);
     return changed;
 }
 
 bool X11Covers::Covers(unsigned long window) const {
-    return std::any_of(covers_.begin(), covers_.end(),
-                       [&](const Cover& cover) { return cover.window == window; });
+    Display* x = static_cast<Display*>(display_);
+    return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& cover) {
+        return cover.window == window ||
+               (cover.screen != DefaultScreen(x) && RootWindow(x, cover.screen) == window);
+    });
+}
+
+// What the screen shows beyond the part of it that was there at the start is the desktop
+// as it is now: the part is black.
+void X11Covers::FollowScreen(unsigned long root, int width, int height) {
+    Display* x = static_cast<Display*>(display_);
+    for (Cover& cover : covers_) {
+        if (cover.screen == DefaultScreen(x) || RootWindow(x, cover.screen) != root)
+            continue;
+        cover.rect = X11Rect{0, 0, width, height};
+        if (cover.window)
+            XSetWindowBackground(x, cover.window, BlackPixel(x, cover.screen));
+    }
 }
 
 void X11Covers::Raise() {

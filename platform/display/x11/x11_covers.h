@@ -14,8 +14,9 @@ struct X11Rect {
 // Covers every monitor but the primary one while a saver runs, so that none shows the
 // desktop: an override-redirect window on each, black, or showing what that monitor showed
 // when the saver started. The monitors are the X server's (Xinerama, which RandR servers
-// answer with their monitors); it follows monitors plugged in, removed or moved when told
-// to look again.
+// answer with their monitors) and the display's other X screens, each whole; it follows
+// monitors plugged in, removed or moved when told to look again, and screens that change
+// size when told of it.
 class X11Covers {
   public:
     // Copies what the other monitors show now: before the saver's window maps. `display`
@@ -30,18 +31,24 @@ class X11Covers {
     // Looks at the monitors again, covering new ones and dropping those gone; whether any
     // cover changed.
     bool Follow();
+    // Whether the window is a cover, or the root of another screen (whose changes the
+    // covers follow: FollowScreen).
     bool Covers(unsigned long window) const;
+    // The root of another screen is `width` x `height` now.
+    void FollowScreen(unsigned long root, int width, int height);
     // Puts every cover back in its place, mapped and raised.
     void Raise();
 
   private:
     struct Cover {
         X11Rect rect;
+        int screen = 0;  // the X screen, on whose root the cover is
         unsigned long window = 0;
         unsigned long copy = 0;  // a pixmap of what the monitor showed; 0 when black
     };
     std::vector<X11Rect> OtherMonitors() const;
-    Cover Copy(X11Rect rect) const;
+    void CoverOtherScreens();
+    Cover Copy(X11Rect rect, int screen) const;
     void Map(Cover& cover);
     void Drop(Cover& cover);
 
