@@ -254,6 +254,27 @@ TEST_F(HostedRun, APreviewShowsTheAnimalScaledDownInTheHostsWindowAndNothingElse
     EXPECT_EQ(Exit(saver, 20s), 143);
 }
 
+// Another window over the host's and gone again: the X server paints what it uncovers with
+// the host window's background, and the saver, which hears of the exposure, paints its
+// picture there again (there is no repaint of the whole window otherwise).
+TEST_F(HostedRun, WhatAnotherWindowUncoversIsPaintedAgain) {
+    constexpr uint32_t kOver = 0x00FF00;
+    unsigned long window = x_->CreateWindow(0, 0, 800, 600, kHostPaint);
+    pid_t saver = Start({binary_, "-window-id", std::to_string(window)});
+    ASSERT_TRUE(WaitForTheAnimal("e2e_hosted_exposed", {0, 0, 800, 600})) << Said();
+    auto shows = [&](const std::function<bool(uint32_t)>& matches) {
+        return Find(x_->Screenshot(), 500, 50, 200, 150, matches).count;
+    };
+    unsigned long over = x_->CreateWindow(500, 50, 200, 150, kOver);
+    ASSERT_TRUE(Eventually([&] { return shows([](uint32_t p) { return p == kOver; }) > 0; }, 20s));
+    x_->DestroyWindow(over);
+    EXPECT_TRUE(Eventually(
+        [&] { return shows([](uint32_t p) { return p == kOver || p == kHostPaint; }) == 0; }, 20s))
+        << "what the window uncovered is the saver's picture again";
+    kill(saver, SIGTERM);
+    EXPECT_EQ(Exit(saver, 20s), 143);
+}
+
 // As the hosts start a saver: the window in XSCREENSAVER_WINDOW, nothing on the command
 // line. The host handles input and locking: a key or the mouse ends nothing and asks for
 // no password.
