@@ -95,7 +95,7 @@ class WaylandDriverTest : public testing::Test {
 
 TEST_F(WaylandDriverTest, TheScreenIsThePrimaryOutputsLogicalSizeOverTheScale) {
     struct Case {
-        WaylandCompositor::OutputSpec output;
+        WaylandCompositor::OutputShape output;
         int scale;  // W16_SCALE; 0: none given
         SIZE screen;
         const char* refusal;  // where the screen is refused, what the failure says
@@ -131,7 +131,7 @@ TEST_F(WaylandDriverTest, TheScreenIsThePrimaryOutputsLogicalSizeOverTheScale) {
 // announces as 2) the buffer is shown through a viewport at the logical size.
 TEST_F(WaylandDriverTest, AScaledOutputShowsEachPixelAsABlock) {
     struct Case {
-        WaylandCompositor::OutputSpec output;
+        WaylandCompositor::OutputShape output;
         int bufferScale;
         int viewportWidth, viewportHeight;  // 0: no viewport
         const char* picture;

@@ -51,7 +51,7 @@ struct WaylandCompositor::State {
     struct OutputRec {
         State* state;
         int index;
-        OutputSpec spec;
+        OutputShape shape;
         wl_global* global = nullptr;
     };
 
@@ -128,28 +128,28 @@ struct WaylandCompositor::State {
         keyboardFocus = to;
         SendModifiers();
     }
-    void SendOutput(wl_resource* resource, const OutputSpec& spec) {
+    void SendOutput(wl_resource* resource, const OutputShape& shape) {
         wl_output_send_geometry(resource, 0, 0, 300, 200, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test",
                                 "output", WL_OUTPUT_TRANSFORM_NORMAL);
-        wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT, spec.width, spec.height, 60000);
-        wl_output_send_scale(resource, spec.scale);
+        wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT, shape.width, shape.height, 60000);
+        wl_output_send_scale(resource, shape.scale);
         wl_output_send_done(resource);
     }
     // An output's size in logical pixels: its device pixels over its fractional scale where
     // it has one, else over its integer scale.
-    static std::pair<int, int> Logical(const OutputSpec& o) {
+    static std::pair<int, int> Logical(const OutputShape& o) {
         if (o.fractional > 0)
             return {o.width * 120 / o.fractional, o.height * 120 / o.fractional};
         return {o.width / o.scale, o.height / o.scale};
     }
     // Tells the surface the fractional scale of the output it shows on, where it asked.
     void SendPreferredScale(SurfaceRec& rec, int output) {
-        int fractional = outputs[output]->spec.fractional;
+        int fractional = outputs[output]->shape.fractional;
         if (rec.fractional && fractional > 0)
             wp_fractional_scale_v1_send_preferred_scale(rec.fractional, fractional);
     }
     void Commit(SurfaceRec& rec);
-    void AddOutput(const OutputSpec& spec);
+    void AddOutput(const OutputShape& shape);
 };
 
 using SurfaceRec = WaylandCompositor::State::SurfaceRec;
@@ -193,7 +193,7 @@ void WaylandCompositor::State::Commit(SurfaceRec& rec) {
         int width = 0, height = 0;
         SendPreferredScale(rec, std::max(rec.shown.output, 0));
         if (rec.shown.fullscreen && rec.shown.output >= 0) {
-            std::tie(width, height) = Logical(outputs[rec.shown.output]->spec);
+            std::tie(width, height) = Logical(outputs[rec.shown.output]->shape);
             *static_cast<uint32_t*>(wl_array_add(&states, sizeof(uint32_t))) =
                 XDG_TOPLEVEL_STATE_FULLSCREEN;
         }
@@ -425,7 +425,7 @@ const struct ext_session_lock_v1_interface kLock {
             wl_resource* lockSurface =
                 wl_resource_create(client, &ext_session_lock_surface_v1_interface, 1, id);
             wl_resource_set_implementation(lockSurface, &kLockSurface, rec, nullptr);
-            auto [width, height] = State::Logical(state.outputs[rec->shown.output]->spec);
+            auto [width, height] = State::Logical(state.outputs[rec->shown.output]->shape);
             state.SendPreferredScale(*rec, rec->shown.output);
             ext_session_lock_surface_v1_send_configure(lockSurface, state.Serial(), width, height);
         },
@@ -507,9 +507,9 @@ void BindGlobal(wl_client* client, void* data, uint32_t version, uint32_t id,
 
 }  // namespace
 
-void WaylandCompositor::State::AddOutput(const OutputSpec& spec) {
+void WaylandCompositor::State::AddOutput(const OutputShape& shape) {
     outputs.push_back(
-        std::make_unique<OutputRec>(OutputRec{this, static_cast<int>(outputs.size()), spec}));
+        std::make_unique<OutputRec>(OutputRec{this, static_cast<int>(outputs.size()), shape}));
     outputs.back()->global = wl_global_create(
         display, &wl_output_interface, 3, outputs.back().get(),
         [](wl_client* client, void* data, uint32_t version, uint32_t id) {
@@ -520,7 +520,7 @@ void WaylandCompositor::State::AddOutput(const OutputSpec& spec) {
                 Forget(output->state->outputResources, r);
             });
             output->state->outputResources.push_back(resource);
-            output->state->SendOutput(resource, output->spec);
+            output->state->SendOutput(resource, output->shape);
         });
 }
 
@@ -583,7 +583,7 @@ WaylandCompositor::WaylandCompositor(Options options) : state_(std::make_unique<
                                         kLockManager);
                          });
     }
-    for (const OutputSpec& output : s.options.outputs) s.AddOutput(output);
+    for (const OutputShape& output : s.options.outputs) s.AddOutput(output);
 
     s.clientCreated.notify = [](wl_listener* listener, void* data) {
         State* state = wl_container_of(listener, state, clientCreated);
@@ -698,7 +698,7 @@ WaylandCompositor::LockState WaylandCompositor::lockState() const {
     return state;
 }
 
-void WaylandCompositor::AddOutput(OutputSpec output) {
+void WaylandCompositor::AddOutput(OutputShape output) {
     Run([&](State& s) { s.AddOutput(output); });
 }
 

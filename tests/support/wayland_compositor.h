@@ -21,14 +21,14 @@ namespace w16test {
 
 class WaylandCompositor {
   public:
-    struct OutputSpec {
+    struct OutputShape {
         int width = 1280;  // device pixels
         int height = 960;
         int scale = 1;
         int fractional = 0;  // the preferred scale in 120ths (wp_fractional_scale_v1); 0: none
     };
     struct Options {
-        std::vector<OutputSpec> outputs{OutputSpec{}};
+        std::vector<OutputShape> outputs{OutputShape{}};
         bool offerLock = true;
         std::string layout = "us";  // the keymap's xkb layout
     };
@@ -70,7 +70,7 @@ class WaylandCompositor {
     std::size_t LocksWaiting() const;
     LockState lockState() const;
 
-    void AddOutput(OutputSpec output);
+    void AddOutput(OutputShape output);
     // Cuts every client's connection.
     void DropClients();
 

@@ -76,8 +76,8 @@ void Surface::BecomeLockSurface(ext_session_lock_v1* lock, wl_output* output) {
 
 // A window has its own size, which the compositor is asked to keep (so a tiling one floats
 // it), and draws its own caption and frame; a full-screen one takes the output's.
-void Surface::BecomeToplevel(const ToplevelSpec& spec) {
-    wanted_ = spec.logicalSize;
+void Surface::BecomeToplevel(const ToplevelShape& shape) {
+    wanted_ = shape.logicalSize;
     xdgSurface_ = xdg_wm_base_get_xdg_surface(globals_.wmBase, surface_);
     static const xdg_surface_listener surfaceListener{.configure = XdgConfigure};
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
@@ -85,14 +85,14 @@ void Surface::BecomeToplevel(const ToplevelSpec& spec) {
     static const xdg_toplevel_listener toplevelListener{.configure = ToplevelConfigure,
                                                         .close = ToplevelClose};
     xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-    xdg_toplevel_set_title(toplevel_, spec.title.c_str());
+    xdg_toplevel_set_title(toplevel_, shape.title.c_str());
     xdg_toplevel_set_app_id(toplevel_, "grallix");
-    if (spec.parent)
-        xdg_toplevel_set_parent(toplevel_, spec.parent);
-    if (spec.fullscreenOn) {
-        xdg_toplevel_set_fullscreen(toplevel_, spec.fullscreenOn);
+    if (shape.parent)
+        xdg_toplevel_set_parent(toplevel_, shape.parent);
+    if (shape.fullscreenOn) {
+        xdg_toplevel_set_fullscreen(toplevel_, shape.fullscreenOn);
         wanted_ = SIZE{0, 0};
-        pendingSize_ = spec.logicalSize;
+        pendingSize_ = shape.logicalSize;
     } else {
         xdg_toplevel_set_min_size(toplevel_, wanted_.cx, wanted_.cy);
         xdg_toplevel_set_max_size(toplevel_, wanted_.cx, wanted_.cy);

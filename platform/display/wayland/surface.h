@@ -45,7 +45,7 @@ struct SurfaceGlobals {
 };
 
 // What an xdg_toplevel is made as.
-struct ToplevelSpec {
+struct ToplevelShape {
     std::string title;                  // UTF-8
     xdg_toplevel* parent = nullptr;     // the owner's toplevel, or null
     wl_output* fullscreenOn = nullptr;  // full screen on this output; null: a window
@@ -63,7 +63,7 @@ class Surface {
 
     // The roles: a lock surface of `lock` on `output`, or an xdg_toplevel.
     void BecomeLockSurface(ext_session_lock_v1* lock, wl_output* output);
-    void BecomeToplevel(const ToplevelSpec& spec);
+    void BecomeToplevel(const ToplevelShape& shape);
 
     wl_surface* wl() const { return surface_; }
     xdg_toplevel* toplevel() const { return toplevel_; }

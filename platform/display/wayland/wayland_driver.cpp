@@ -500,7 +500,7 @@ void WaylandDriver::ShowAsToplevel(const TopLevelWindow& window) {
     auto surface = std::make_unique<Surface>(Globals(), window.rect, primary ? primary->scale : 1);
     auto owner = toplevels_.find(window.owner);
     const RECT& r = window.rect;
-    ToplevelSpec spec{
+    ToplevelShape shape{
         .title = Utf8OfAnsi(window.title),
         .parent = owner != toplevels_.end() ? owner->second->toplevel() : nullptr,
         .logicalSize = SIZE{static_cast<int16_t>(std::max(1.0, (r.right - r.left) * pixel_)),
@@ -509,7 +509,7 @@ void WaylandDriver::ShowAsToplevel(const TopLevelWindow& window) {
     surface->onClose = [this, id] {
         Queue(InputEvent{.kind = InputKind::CloseRequest, .window = id});
     };
-    surface->BecomeToplevel(spec);
+    surface->BecomeToplevel(shape);
     toplevels_.insert_or_assign(window.id, std::move(surface));
 }
 
@@ -560,7 +560,7 @@ void WaylandDriver::CoverOutput(Output& output) {
     if (lock_) {
         output.surface->BecomeLockSurface(lock_, output.output);
     } else {
-        output.surface->BecomeToplevel(ToplevelSpec{
+        output.surface->BecomeToplevel(ToplevelShape{
             .title = title_, .fullscreenOn = output.output, .logicalSize = output.Logical()});
     }
     if (primary)
