@@ -121,15 +121,16 @@ Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
 
 std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request) {
     bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    // Where no window manager runs (a bare X server), a borderless window of the
-    // monitor's size covers it as well and maps and unmaps at once; a full-screen
-    // request is left for a manager, which keeps such a window above the others.
     // (Errors about a manager's vanished window are ignored: IgnoreX11Errors.)
     managed_ = !x11 || X11WindowManagerRuns();
     // Hidden until the program first shows something as a saver: a copy that ends at once
-    // (a second saver) must not flash a window over the first.
+    // (a second saver) must not flash a window over the first. On X11 a borderless window
+    // of the monitor's size, out of any manager's hands (below), covers it and maps and
+    // unmaps at once; SDL's full-screen request would wait at the show and again at the
+    // end for a manager's answer that never comes for such a window. Elsewhere the
+    // compositor keeps a full-screen window above the others.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
-                   (managed_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS);
+                   (x11 ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // A running saver's window is no window manager's to minimise, focus away or stack
     // under another (as a screen locker's); X11 only, read when the window is made.
     SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
