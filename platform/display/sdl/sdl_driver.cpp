@@ -27,9 +27,6 @@ namespace {
 
 // Hints that hold for the whole process, set before SDL starts its video.
 void SetHints() {
-    // Blit to the window surface in memory and send dirty rectangles, rather than
-    // re-upload the whole screen as a texture on every update.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A saver must not keep the monitor awake: the system's blanking stays allowed.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SIGTERM belongs to task start-up, and closing the window ends nothing by itself.
@@ -43,6 +40,21 @@ void SetHints() {
     // A button held down is no reason to grab the pointer, and its release none to let go
     // of every grab of the connection (a running saver's lock among them).
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+}
+
+// Starts SDL's video. On X11 the window surface is in memory and takes dirty rectangles,
+// rather than the whole screen uploaded as a texture on every update; SDL decides that
+// as its video starts. Other video drivers (Wayland's) give no surface in memory, so
+// there SDL starts again with its own choice.
+int StartVideo() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return -1;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        return 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A picture of the screen's size from the root's copy at the monitor's size: every
@@ -110,6 +122,11 @@ Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     ReadDesktop();
+    // Without a framebuffer of the driver's own the screen shows through SDL's window
+    // surface: where SDL gives none the saver would run showing nothing.
+    if (!framebuffer_ && !SDL_GetWindowSurface(screenWindow_->sdl()))
+        return Failure{std::string("SDL gives no surface to draw the window in: ") +
+                       SDL_GetError()};
     // Where the pointer starts; SDL's first motion to it is no movement of the user's.
     int px = 0, py = 0;
     SDL_GetGlobalMouseState(&px, &py);
@@ -195,7 +212,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
         desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
     }
     SetHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (StartVideo() != 0) {
         Failure failure{"SDL cannot open the display " + DisplayName(settings) + ": " +
                         SDL_GetError()};
         SDL_Quit();
