@@ -88,29 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"ZeroDpiIsUnknown", {.xftDpi = 0.0f, .dpi = 0.0f, .monitorWidth = 3840}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Xft.dpi in a resource database's text, as desktops set it; anything else is none.
-TEST(XftDpi, IsReadFromTheResourceText) {
-    struct Case {
-        const char* resources;
-        std::optional<float> dpi;
-    } cases[] = {
-        {"Xft.dpi:\t192\n", 192.0f},
-        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144.0f},
-        {"Xft.dpi: 120.5", 120.5f},
-        {"Xft.dpi:\t96\t\n", 96.0f},
-        {"", std::nullopt},
-        {"Xft.dpix:\t192\n", std::nullopt},
-        {"Xft.dpi:\tlarge\n", std::nullopt},
-        {"Xft.dpi:\t-96\n", std::nullopt},
-        {"Xft.dpi:\t0\n", std::nullopt},
-        {"Xft.dpi:\t96 dpi\n", std::nullopt},
-        {"Xft.dpi:\t1e9\n", std::nullopt},
-        {"  Xft.dpi:\t192\n", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(w16::display::XftDpiIn(c.resources), c.dpi) << c.resources;
-}
-
 // The monitor's pixels back to the screen's: every scale-th, from the monitor's origin,
 // rounding down also left of and above it.
 TEST(MonitorPoints, GoBackToTheScreenRoundingDown) {

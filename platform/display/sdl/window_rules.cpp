@@ -2,7 +2,6 @@
 #include "display/sdl/window_rules.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace w16::display {
 namespace {
@@ -54,27 +53,6 @@ int DefaultScale(const DesktopScale& desktop) {
     if (desktop.dpi && *desktop.dpi > 0)
         return ScaleOfDpi(*desktop.dpi);
     return desktop.monitorWidth >= kDoubledWidth ? 2 : 1;
-}
-
-std::optional<float> XftDpiIn(std::string_view resources) {
-    // Lines of "name:\tvalue"; the name is matched as written, blanks around the value
-    // do not count.
-    constexpr std::string_view kName = "Xft.dpi:";
-    for (std::size_t at = 0; at < resources.size();) {
-        std::size_t end = std::min(resources.find('\n', at), resources.size());
-        std::string_view line = resources.substr(at, end - at);
-        at = end + 1;
-        if (!line.starts_with(kName))
-            continue;
-        std::string value(line.substr(kName.size()));
-        char* rest = nullptr;
-        float dpi = std::strtof(value.c_str(), &rest);
-        while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
-        if (rest == value.c_str() || (rest && *rest) || !(dpi > 0) || dpi > 10000)
-            return std::nullopt;
-        return dpi;
-    }
-    return std::nullopt;
 }
 
 SIZE Monitor::Screen() const {

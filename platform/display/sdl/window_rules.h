@@ -28,10 +28,6 @@ struct DesktopScale {
 // monitor at least 3200 pixels wide; otherwise 1.
 int DefaultScale(const DesktopScale& desktop);
 
-// The value of Xft.dpi in the text of an X resource database (RESOURCE_MANAGER): none
-// when it is missing or not a positive number.
-std::optional<float> XftDpiIn(std::string_view resources);
-
 // Where the monitor is on the window system's screen, and its scale: a platform point p
 // shows at origin + p * scale.
 struct Monitor {

@@ -1,15 +1,17 @@
-// Copying the X11 root window, and surviving what the window system does from outside.
+// Copying the X11 root window, reading the desktop's resources, and surviving what the window
+// system does from outside.
 #include "display/x11/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "display/keys.h"
-#include "display/sdl/window_rules.h"
 #include "display/x11/x11_errors.h"
 #include "display/x11/x11_pixels.h"
 
@@ -100,6 +102,27 @@ std::optional<float> ReadX11ResourceDpi(const std::string& display) {
         return std::nullopt;
     const char* resources = XResourceManagerString(connection.get());
     return resources ? XftDpiIn(resources) : std::nullopt;
+}
+
+std::optional<float> XftDpiIn(std::string_view resources) {
+    // Lines of "name:\tvalue"; the name is matched as written, blanks around the value
+    // do not count.
+    constexpr std::string_view kName = "Xft.dpi:";
+    for (std::size_t at = 0; at < resources.size();) {
+        std::size_t end = std::min(resources.find('\n', at), resources.size());
+        std::string_view line = resources.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(kName))
+            continue;
+        std::string value(line.substr(kName.size()));
+        char* rest = nullptr;
+        float dpi = std::strtof(value.c_str(), &rest);
+        while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
+        if (rest == value.c_str() || (rest && *rest) || !(dpi > 0) || dpi > 10000)
+            return std::nullopt;
+        return dpi;
+    }
+    return std::nullopt;
 }
 
 }  // namespace w16::display

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "display/driver.h"
 
@@ -18,6 +19,10 @@ std::optional<Picture> CopyX11Desktop(int x, int y, int width, int height);
 // Xft.dpi of the root window's resources on the X display `display` (how desktops tell
 // programs their scale, 96 x the scale); none where it is not set or no display opens.
 std::optional<float> ReadX11ResourceDpi(const std::string& display);
+
+// The value of Xft.dpi in the text of an X resource database (RESOURCE_MANAGER): none
+// when it is missing or not a positive number.
+std::optional<float> XftDpiIn(std::string_view resources);
 
 // Sets the window's WM_CLASS (instance and class name both `name`); `display` is an X11
 // Display*.
