@@ -18,41 +18,15 @@
 # microseconds per tick, the ratios of the saver's median to the SDL and X peers', that of
 # the platform's fill to the SDL peer, and what the saver spends beyond that fill.
 set -euo pipefail
-build=${1:-build/default}
-rounds=${2:-5}
-seconds=${3:-10}
-size=${4:-1920x1080}
-core=${5:-5}
+source "$(dirname "$0")/support/tick.sh"
+read_tick_arguments "$@"
 tick_ms=55
 
 work=$(mktemp -d)
-# -noreset: the server must not reset between one program and the next.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.1
-done
-[ -s "$work/displayfd" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/displayfd")
-
-# Nanoseconds of processor time of every thread of a process so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
-
-# Runs one program, prints "own server elapsed" nanoseconds over the measured time.
-measure() {
-    "$@" &
-    local pid=$!
-    sleep 2
-    local own0 server0 own1 server1 start end
-    start=$(date +%s%N); own0=$(cpu_ns "$pid"); server0=$(cpu_ns "$xvfb")
-    sleep "$seconds"
-    own1=$(cpu_ns "$pid"); server1=$(cpu_ns "$xvfb"); end=$(date +%s%N)
-    kill -TERM "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$((own1 - own0)) $((server1 - server0)) $((end - start))"
-}
+trap 'kill "${xvfb:-}" 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb "$work/displayfd"
+await_xvfb "$work/displayfd"
+export DISPLAY=$xvfb_display
 
 mkdir -p "$work/windir"
 grallix=(env W16_DRIVER=sdl W16_SCALE=1 WINDIR="$work/windir" XDG_RUNTIME_DIR="$work"
@@ -70,23 +44,17 @@ for ((round = 0; round < rounds; round++)); do
     for ((k = 0; k < ${#names[@]}; k++)); do
         name=${names[(round + k) % ${#names[@]}]}
         case $name in
-            grallix) result=$(measure "${grallix[@]}") ;;
-            sdl) result=$(measure "${sdl[@]}") ;;
-            xshm) result=$(measure "${xshm[@]}") ;;
-            w16fill) result=$(measure "${w16fill[@]}") ;;
-            hosted) result=$(measure "${hosted[@]}") ;;
+            grallix) result=$(measure "$xvfb" "${grallix[@]}") ;;
+            sdl) result=$(measure "$xvfb" "${sdl[@]}") ;;
+            xshm) result=$(measure "$xvfb" "${xshm[@]}") ;;
+            w16fill) result=$(measure "$xvfb" "${w16fill[@]}") ;;
+            hosted) result=$(measure "$xvfb" "${hosted[@]}") ;;
         esac
         echo "$name $result" >> "$work/results"
     done
 done
 
-awk -v tick_ns="$(( tick_ms * 1000000 ))" -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
-function median(list, n,   i, j, t, a) {
-    split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    lo = a[1]; hi = a[n]
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk -v tick_ns="$(( tick_ms * 1000000 ))" -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" "$median_awk"'
 { ticks = $4 / tick_ns; own[$1] = own[$1] " " $2 / ticks / 1000; server[$1] = server[$1] " " $3 / ticks / 1000; n[$1]++ }
 END {
     printf "%s, %d runs each, load average %s; microseconds of CPU per tick, median [range]\n", size, n["grallix"], load

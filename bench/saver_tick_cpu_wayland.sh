@@ -15,11 +15,8 @@
 # for the session (removed at the end) and runs sway and the Wayland saver as that user, from
 # a copy of the program in a directory of its own that the user can enter.
 set -euo pipefail
-build=${1:-build/default}
-rounds=${2:-5}
-seconds=${3:-10}
-size=${4:-1920x1080}
-core=${5:-5}
+source "$(dirname "$0")/support/tick.sh"
+read_tick_arguments "$@"
 width=${size%x*}
 height=${size#*x}
 
@@ -68,35 +65,12 @@ done
 session+=(SWAYSOCK="$SWAYSOCK" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WINDIR="$runtime/windir"
           W16_SCALE=1)
 
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" \
-    >/dev/null 2>&1 &
-xvfb=$!
+start_xvfb "$work/displayfd"
 pids+=("$xvfb")
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.1
-done
-[ -s "$work/displayfd" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=:$(head -n1 "$work/displayfd")
+await_xvfb "$work/displayfd"
+display=$xvfb_display
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 now_ns() { date +%s%N; }
-
-# Runs the saver on one display; prints "own server elapsed" nanoseconds.
-measure() {
-    local server=$1
-    shift
-    "$@" 2>>"$work/saver.log" &
-    local pid=$!
-    sleep 2
-    local own0 server0 t0 own1 server1 t1
-    own0=$(cpu_ns "$pid"); server0=$(cpu_ns "$server"); t0=$(now_ns)
-    sleep "$seconds"
-    own1=$(cpu_ns "$pid"); server1=$(cpu_ns "$server"); t1=$(now_ns)
-    kill -TERM "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$((own1 - own0)) $((server1 - server0)) $((t1 - t0))"
-}
 
 wayland=("${session[@]}" taskset -c "$core" "$work/grallix" /s)
 x11=(env W16_DRIVER=sdl W16_SCALE=1 DISPLAY="$display" WINDIR="$runtime/windir"
@@ -106,8 +80,8 @@ for ((round = 0; round < rounds; round++)); do
     if ((round % 2)); then order=(x11 wayland); else order=(wayland x11); fi
     for name in "${order[@]}"; do
         case $name in
-            wayland) echo "wayland $(measure "$sway" "${wayland[@]}")" >>"$work/results" ;;
-            x11) echo "x11 $(measure "$xvfb" "${x11[@]}")" >>"$work/results" ;;
+            wayland) echo "wayland $(measure "$sway" "${wayland[@]}" 2>>"$work/saver.log")" >>"$work/results" ;;
+            x11) echo "x11 $(measure "$xvfb" "${x11[@]}" 2>>"$work/saver.log")" >>"$work/results" ;;
         esac
     done
 done
@@ -136,13 +110,7 @@ done
 # presentation.
 DISPLAY=$display "$build/bench/startup_probe" "$rounds" "${x11[@]}" >"$work/x11_start" 2>&1 || true
 
-awk -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
-function median(list, n,   i, j, t, a) {
-    split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
-    lo = a[1]; hi = a[n]
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk -v size="$size" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" "$median_awk"'
 $1 == "start" { start = start " " $2 / 1000; ns++; next }
 { own[$1] = own[$1] " " $2 / $4 * 1000; server[$1] = server[$1] " " $3 / $4 * 1000; n[$1]++ }
 END {

@@ -16,7 +16,6 @@
 
 #include "e2e/saver_run.h"
 #include "e2e/x11_attacks.h"
-#include "display/screen.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ using namespace std::chrono_literals;
 
 using w16test::Eventually;
 using w16test::kSaverTitle;
+using w16test::kTerminalColour;
 using w16test::Shell;
 
 constexpr const char* kPassword = "lion";
-constexpr uint32_t kTerminalColour = 0x13F7A5;  // the terminal's background, nowhere else
 // Typed into the terminal once the saver is gone: what the file holds before it leaked.
 constexpr char kMarker = 'm';
 
@@ -112,9 +111,8 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
         }
         // On the second screen where there is one, else on the saver's.
         int screen = attack.screens == Screens::Two ? 1 : 0;
-        Run({"xterm", "-display", server_->display() + "." + std::to_string(screen), "-T", "victim",
-             "-bg", "#13f7a5", "-geometry", std::string("80x24") + attack.terminalAt, "-e", "sh",
-             "-c", "stty raw -echo; exec cat > '" + typed_ + "'"});
+        Run(w16test::RecordingTerminal("victim", typed_, attack.terminalAt,
+                                       server_->display() + "." + std::to_string(screen)));
         // The terminal's shell has set its mode once the file exists.
         ASSERT_TRUE(Eventually([&] { return access(typed_.c_str(), F_OK) == 0; }, 10s))
             << "the terminal records no key";
@@ -133,12 +131,9 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
         return Eventually(
             [&] {
                 for (int screen = 0; screen < screens; ++screen) {
-                    w16::display::Picture shot = attacker_->Screenshot(screen);
-                    w16::display::Screen picture(shot.width, shot.height, 0);
-                    std::copy(shot.pixels.begin(), shot.pixels.end(), picture.Pixels().begin());
-                    w16::display::WritePng(
-                        picture, w16test::PicturePath(std::string("e2e_attack_") + GetParam().name +
-                                                      "_" + std::to_string(screen)));
+                    w16::display::Picture shot = Keep(attacker_->Screenshot(screen),
+                                                      std::string("e2e_attack_") + GetParam().name +
+                                                          "_" + std::to_string(screen));
                     for (uint32_t pixel : shot.pixels) {
                         if (pixel == kTerminalColour)
                             return false;
@@ -161,11 +156,7 @@ class LockAttack : public w16test::SaverOnXvfb, public testing::WithParamInterfa
         }
         EXPECT_TRUE(NoTerminalShows()) << "the saver covers the terminal";
         ASSERT_FALSE(Exit(0ms)) << "nothing but the password ends it";
-        Shell("xdotool type --delay 20 leak");
-        Shell("xdotool click 1");
-        Shell("xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace");
-        Shell(std::string("xdotool type --delay 20 ") + kPassword);
-        Shell("xdotool key Return");
+        w16test::TypeStraysThenThePassword(kPassword);
         EXPECT_EQ(Exit(10s), 0) << "the password ends the saver";
         // The terminal writes every key in order: once the marker is there, whatever leaked
         // before it is too.

@@ -18,11 +18,11 @@ using namespace std::chrono_literals;
 
 using w16test::Eventually;
 using w16test::kSaverTitle;
+using w16test::kTerminalColour;
 using w16test::Shell;
 
 constexpr const char* kPassword = "lion";
 constexpr const char* kTerminal = "victim";
-constexpr uint32_t kTerminalColour = 0x13F7A5;  // the terminal's background, nowhere else
 constexpr uint32_t kActiveCaption = 0x000080;
 
 std::string Hex(unsigned long window) {
@@ -76,9 +76,8 @@ class SaverLock : public w16test::SaverOnXvfb {
 
     // An xterm whose every key, as typed, goes into `typed`; its window.
     unsigned long StartTerminal(const std::string& title, const std::string& typed) {
-        terminals_.push_back(std::make_unique<w16test::Child>(std::vector<std::string>{
-            "xterm", "-T", title, "-bg", "#13f7a5", "-geometry", "80x24" + terminalAt_, "-e", "sh",
-            "-c", "stty raw -echo; exec cat > '" + typed + "'"}));
+        terminals_.push_back(std::make_unique<w16test::Child>(
+            w16test::RecordingTerminal(title, typed, terminalAt_)));
         unsigned long window = x_->FindWindow(title, 20s);
         // The terminal's shell has set its mode once the file exists.
         EXPECT_TRUE(Eventually([&] { return access(typed.c_str(), F_OK) == 0; }, 20s))
@@ -122,11 +121,7 @@ class SaverLock : public w16test::SaverOnXvfb {
         EXPECT_TRUE(Eventually([&] { return !x_->KeyboardFree() && !x_->PointerFree(); }, 20s))
             << "the saver holds the keyboard and the pointer";
         ASSERT_FALSE(Exit(0ms)) << "nothing but the password ends it";
-        Shell("xdotool type --delay 20 leak");
-        Shell("xdotool click 1");
-        Shell("xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace");
-        Shell(std::string("xdotool type --delay 20 ") + kPassword);
-        Shell("xdotool key Return");
+        w16test::TypeStraysThenThePassword(kPassword);
         EXPECT_EQ(Exit(20s), 0) << "the password ends the saver";
         // Every key typed was handled before the last ended the saver; the terminal writes
         // each key it gets at once.

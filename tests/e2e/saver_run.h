@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,34 @@ inline bool Eventually(const std::function<bool()>& condition, std::chrono::mill
 // Runs a command of the shell (xdotool, wmctrl), which must succeed.
 inline void Shell(const std::string& command) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The background of the terminals that the lock tests put behind the saver: a colour
+// nowhere else on the screen.
+inline constexpr uint32_t kTerminalColour = 0x13F7A5;
+
+// The command of an xterm titled `title` in that colour, 80 x 24 characters at `at` (X
+// geometry) on `display` (the current one when empty), whose every key, as typed, goes
+// into the file `typed`.
+inline std::vector<std::string> RecordingTerminal(const std::string& title,
+                                                  const std::string& typed, const std::string& at,
+                                                  const std::string& display = "") {
+    std::vector<std::string> command{"xterm"};
+    if (!display.empty())
+        command.insert(command.end(), {"-display", display});
+    command.insert(command.end(), {"-T", title, "-bg", "#13f7a5", "-geometry", "80x24" + at, "-e",
+                                   "sh", "-c", "stty raw -echo; exec cat > '" + typed + "'"});
+    return command;
+}
+
+// What a person might try on a locked saver, typed and clicked and rubbed out again, then
+// `password` and Enter.
+inline void TypeStraysThenThePassword(const std::string& password) {
+    Shell("xdotool type --delay 20 leak");
+    Shell("xdotool click 1");
+    Shell("xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace");
+    Shell("xdotool type --delay 20 " + password);
+    Shell("xdotool key Return");
 }
 
 // The exit status of a child once it has ended within `limit` (128 + n for signal n).

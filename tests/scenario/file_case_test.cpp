@@ -11,6 +11,8 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kConfigureClosed;
+using w16test::kStillRunning;
 using w16test::Outcome;
 using w16test::ProtectedIni;
 using w16test::ReadFile;
@@ -19,9 +21,6 @@ using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
 using w16test::WriteFile;
-
-constexpr int kStillRunning = 124;
-constexpr int kConfigureClosed = 1;
 
 const char* const kSpellings[] = {"CONTROL.INI", "Control.ini", "control.ini"};
 

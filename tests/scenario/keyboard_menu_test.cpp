@@ -11,16 +11,15 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kConfigureClosed;
+using w16test::kSaverClosed;
+using w16test::kStillRunning;
 using w16test::Outcome;
 using w16test::ProtectedIni;
 using w16test::RunConfigure;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
-
-constexpr int kSaverClosed = 0;
-constexpr int kConfigureClosed = 1;
-constexpr int kStillRunning = 124;
 
 // Protection is on in both, so that "Set Password..." can be used.
 enum class Mode { Configure, Saver };

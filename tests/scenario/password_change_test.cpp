@@ -13,6 +13,7 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kConfigureClosed;
 using w16test::Outcome;
 using w16test::ProtectedIni;
 using w16test::RunConfigure;
@@ -20,8 +21,6 @@ using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::Scrambled;
 using w16test::TempDir;
-
-constexpr int kConfigureClosed = 1;  // the configure dialog ended
 
 // The value of the stored password as the file holds it; none when the key is missing.
 std::optional<std::string> StoredPassword(const std::string& ini) {

@@ -15,14 +15,13 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kSaverClosed;
+using w16test::kStillRunning;
 using w16test::Outcome;
 using w16test::ProtectedIni;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
-
-constexpr int kClosed = 0;          // the saver ended
-constexpr int kStillRunning = 124;  // the script was used up with the saver still running
 
 const std::string kSecret = "Walk9";
 
@@ -62,7 +61,7 @@ TEST_P(PasswordPromptTest, ClosesOnlyForTheStoredPassword) {
     Outcome outcome = RunPrompt(c.input, windir, c.controlIni);
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.trace;
     EXPECT_EQ(outcome.controlIni, c.controlIni) << "the prompt writes nothing";
-    if (c.exitCode == kClosed) {
+    if (c.exitCode == kSaverClosed) {
         EXPECT_EQ(outcome.errors, "");
     }
 }
@@ -73,10 +72,10 @@ const std::string kEmpty = "";
 INSTANTIATE_TEST_SUITE_P(
     Entries, PasswordPromptTest,
     testing::Values(
-        PromptCase{"Right", ProtectedIni(kSecret), "type Walk9; key Enter", kClosed},
+        PromptCase{"Right", ProtectedIni(kSecret), "type Walk9; key Enter", kSaverClosed},
         PromptCase{"RightByOKButton", ProtectedIni(kSecret), "type Walk9; key Tab; key Space",
-                   kClosed},
-        PromptCase{"OtherLetterCase", ProtectedIni(kSecret), "type wALK9; key Enter", kClosed},
+                   kSaverClosed},
+        PromptCase{"OtherLetterCase", ProtectedIni(kSecret), "type wALK9; key Enter", kSaverClosed},
         PromptCase{"Wrong", ProtectedIni(kSecret), "type Walk8; key Enter; wait 100; key Enter",
                    kStillRunning},
         PromptCase{"Prefix", ProtectedIni(kSecret), "type Walk; key Enter; wait 100; key Enter",
@@ -89,15 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                    kStillRunning},
         PromptCase{"Esc", ProtectedIni(kSecret), "type Walk9; key Esc", kStillRunning},
         // Protection on with no password stored, or an empty one: only an empty entry passes.
-        PromptCase{"NoneStoredEmptyEntry", ProtectedIni(std::nullopt), "key Enter", kClosed},
+        PromptCase{"NoneStoredEmptyEntry", ProtectedIni(std::nullopt), "key Enter", kSaverClosed},
         PromptCase{"NoneStoredAnyEntry", ProtectedIni(std::nullopt),
                    "type a; key Enter; wait 100; key Enter", kStillRunning},
-        PromptCase{"EmptyStoredEmptyEntry", ProtectedIni(kEmpty), "key Enter", kClosed},
+        PromptCase{"EmptyStoredEmptyEntry", ProtectedIni(kEmpty), "key Enter", kSaverClosed},
         // The field takes 20 characters: the rest of a longer entry is not typed.
         PromptCase{"TwentyCharacters", ProtectedIni(kTwenty),
-                   "type abcdefghijklmnopqrst; key Enter", kClosed},
+                   "type abcdefghijklmnopqrst; key Enter", kSaverClosed},
         PromptCase{"BeyondTwentyIsNotTyped", ProtectedIni(kTwenty),
-                   "type abcdefghijklmnopqrstuvwxyz; key Enter", kClosed},
+                   "type abcdefghijklmnopqrstuvwxyz; key Enter", kSaverClosed},
         PromptCase{"NineteenOfTwenty", ProtectedIni(kTwenty),
                    "type abcdefghijklmnopqrs; key Enter; wait 100; key Enter", kStillRunning}),
     [](const testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
@@ -128,7 +127,7 @@ TEST_P(PasswordLockTest, NothingButThePasswordGetsPast) {
     TempDir windir;
     Outcome outcome =
         RunPrompt(c.input + "; wait 100; key Shift; wait 100; type Walk9; key Enter", windir);
-    EXPECT_EQ(outcome.exitCode, kClosed) << outcome.trace;
+    EXPECT_EQ(outcome.exitCode, kSaverClosed) << outcome.trace;
     EXPECT_EQ(outcome.errors, "");
 }
 
@@ -199,7 +198,7 @@ TEST(PasswordPromptRunTest, SwitchingKeysAreCommandsThePromptAndTheBoxRefuse) {
                          "; wait 300";
         Outcome outcome = RunScenario(scenario, windir);
         EXPECT_EQ(w16test::ReadFile(commandLog), expected) << unlock;
-        EXPECT_EQ(outcome.exitCode, unlock ? kClosed : kStillRunning) << outcome.trace;
+        EXPECT_EQ(outcome.exitCode, unlock ? kSaverClosed : kStillRunning) << outcome.trace;
         EXPECT_EQ(Prompts(outcome), unlock ? 2 : 1) << outcome.trace;
         EXPECT_EQ(InvalidBoxes(outcome), 1) << outcome.trace;
         // The first prompt ends only through the wrong password, after the box.
@@ -218,7 +217,7 @@ TEST(PasswordPromptRunTest, WrongPasswordShowsTheBoxThenANewEmptyPrompt) {
         "type Walk8; key Enter; wait 100; key Enter; wait 100; key Space; wait 100; type Walk9; "
         "key Enter",
         windir);
-    EXPECT_EQ(outcome.exitCode, kClosed) << outcome.trace;
+    EXPECT_EQ(outcome.exitCode, kSaverClosed) << outcome.trace;
     EXPECT_EQ(Prompts(outcome), 2);
     EXPECT_EQ(InvalidBoxes(outcome), 1);
     // The box ends with 1 and the prompt it refused with 0, both under the display name.
@@ -241,7 +240,7 @@ TEST(PasswordPromptRunTest, ScrambledFormsDifferingInCaseAreDifferentPasswords) 
     EXPECT_EQ(InvalidBoxes(outcome), 1);
     TempDir windir2;
     outcome = RunPrompt("type 0bx; key Enter", windir2, ProtectedIni("0BX"));
-    EXPECT_EQ(outcome.exitCode, kClosed);
+    EXPECT_EQ(outcome.exitCode, kSaverClosed);
 }
 
 TEST(PasswordPromptRunTest, InputBehindAnOpenPromptStartsNoSecondOne) {
@@ -259,7 +258,7 @@ TEST(PasswordPromptRunTest, ProtectionOffClosesWithoutAPrompt) {
         scenario.controlIni = ini;
         scenario.input = "wait 300; key Space; wait 300";
         Outcome outcome = RunScenario(scenario, windir);
-        EXPECT_EQ(outcome.exitCode, kClosed);
+        EXPECT_EQ(outcome.exitCode, kSaverClosed);
         EXPECT_EQ(Prompts(outcome), 0);
     }
 }

@@ -13,12 +13,11 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kStillRunning;
 using w16test::Outcome;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
-
-constexpr int kScriptUsedUp = 124;
 
 // What every run that ends by itself must leave: no debug report, nothing alive.
 void ExpectCleanRun(const Outcome& outcome) {
@@ -79,7 +78,7 @@ TEST(SaverRunTest, RunsUntilInputAndWritesNothing) {
     Scenario scenario;
     scenario.input = "wait 5000";
     Outcome outcome = RunScenario(scenario, windir);
-    EXPECT_EQ(outcome.exitCode, kScriptUsedUp) << "nothing but input ends the saver";
+    EXPECT_EQ(outcome.exitCode, kStillRunning) << "nothing but input ends the saver";
     EXPECT_TRUE(SaverWindowCreated(outcome));
     EXPECT_EQ(outcome.controlIni, "");
 }
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EndCase{"Key", "key A", 0}, EndCase{"F1", "key F1", 0},
                     EndCase{"AltKey", "key alt+f4", 0}, EndCase{"Click", "click", 0},
                     EndCase{"RightClick", "rclick", 0}, EndCase{"MiddleClick", "mclick", 0},
-                    EndCase{"ThreePixels", "move 300 200; move 303 200", kScriptUsedUp},
+                    EndCase{"ThreePixels", "move 300 200; move 303 200", kStillRunning},
                     EndCase{"FourPixels", "move 300 200; move 302 202", 0},
                     EndCase{"SmallMovesAddUp",
                             "move 300 200; move 301 200; move 302 200; move 303 200; move 304 200",

@@ -32,6 +32,12 @@ struct Scenario {
     w16::WinMainProc winMain = WINMAIN;
 };
 
+// How a scenario run ends: the saver closed, the configure dialog closed, or the script
+// used up with the program still running.
+inline constexpr int kSaverClosed = 0;
+inline constexpr int kConfigureClosed = 1;
+inline constexpr int kStillRunning = 124;
+
 struct Outcome {
     int exitCode = -1;
     std::string errors;      // stderr of the run

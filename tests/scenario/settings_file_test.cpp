@@ -15,15 +15,14 @@
 namespace {
 
 using w16test::CountLines;
+using w16test::kConfigureClosed;
+using w16test::kSaverClosed;
 using w16test::Outcome;
 using w16test::RunConfigure;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::Scrambled;
 using w16test::TempDir;
-
-constexpr int kClosed = 0;
-constexpr int kConfigureClosed = 1;
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 // The scrambled password of "secret" on a last line that ends in a lone CR, as another
@@ -71,7 +70,7 @@ TEST(SettingsFileTest, LockHoldsWhateverTheFileLooksLike) {
         TempDir windir;
         Outcome outcome = RunLockedSaver(c.ini, windir);
         EXPECT_EQ(Prompts(outcome), 2) << c.name << "\n" << outcome.trace;
-        EXPECT_EQ(outcome.exitCode, kClosed) << c.name;
+        EXPECT_EQ(outcome.exitCode, kSaverClosed) << c.name;
         EXPECT_EQ(outcome.controlIni, c.ini) << c.name;
     }
 }
@@ -89,7 +88,7 @@ TEST(SettingsFileTest, ConfigureOKKeepsThePasswordBeforeALoneCr) {
     TempDir saverWindir;
     Outcome saver = RunLockedSaver(configured.controlIni, saverWindir);
     EXPECT_EQ(Prompts(saver), 2) << saver.trace;
-    EXPECT_EQ(saver.exitCode, kClosed);
+    EXPECT_EQ(saver.exitCode, kSaverClosed);
 }
 
 // A switch of 2 shows as a plain check mark, is written back as 1, and one click clears it.

@@ -11,12 +11,12 @@ namespace {
 
 using w16::display::Picture;
 using w16test::DifferenceBounds;
+using w16test::kStillRunning;
 using w16test::Outcome;
 using w16test::RunScenario;
 using w16test::Scenario;
 using w16test::TempDir;
 
-constexpr int kScriptUsedUp = 124;
 constexpr int kCell = 200;
 
 // Seed 550 (the clock's low 16 bits): the walk worked out by hand in
@@ -54,7 +54,7 @@ TEST(WalkScenarioTest, FirstStepsFromAFixedClockShowTheHandWorkedFrame) {
     scenario.input = "wait 300";
     scenario.snapshot = windir.File("walk.png");
     Outcome outcome = RunScenario(scenario, windir);
-    ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+    ASSERT_EQ(outcome.exitCode, kStillRunning);
 
     Picture expected{640, 480, std::vector<uint32_t>(640 * 480, 0)};
     w16test::ComposeFrame(expected, 3, 407, 53);
@@ -66,7 +66,7 @@ TEST(WalkScenarioTest, FirstStepsFromAFixedClockShowTheHandWorkedFrame) {
 
 // The walk from kClock550 over the patterned desktop, `input` run, snapshot at the end.
 Picture WalkWith(const std::string& controlIni, const std::string& input,
-                 const std::string& snapshot, int exitCode = kScriptUsedUp) {
+                 const std::string& snapshot, int exitCode = kStillRunning) {
     TempDir windir;
     Scenario scenario;
     scenario.clock = kClock550;
@@ -114,7 +114,7 @@ TEST(WalkScenarioTest, ClearScreenFirstPaintsEverythingButTheAnimalBlack) {
         scenario.input = "wait 10000";  // about 180 steps
         scenario.snapshot = windir.File("walk.png");
         Outcome outcome = RunScenario(scenario, windir);
-        ASSERT_EQ(outcome.exitCode, kScriptUsedUp);
+        ASSERT_EQ(outcome.exitCode, kStillRunning);
 
         Picture shown = Snapshot(scenario.snapshot);
         ASSERT_EQ(shown.width, 640);
@@ -202,7 +202,7 @@ TEST(WalkScenarioTest, AClearOptionChoosesTheScreenForTheRunAndLeavesControlIniA
         scenario.input = "wait 300";
         scenario.snapshot = windir.File("walk.png");
         Outcome outcome = RunScenario(scenario, windir);
-        EXPECT_EQ(outcome.exitCode, kScriptUsedUp) << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, kStillRunning) << outcome.errors;
         EXPECT_EQ(outcome.controlIni, c.controlIni) << "control.ini is not written";
         // The animal stands at the top right (FirstStepsFromAFixedClock...).
         Picture shown = Snapshot(scenario.snapshot);
@@ -224,7 +224,7 @@ TEST(WalkScenarioTest, PicturesOfTheWalk) {
     scenario.input = "wait 2000; snapshot " + PicturePath("walk_2s") + "; wait 3000; snapshot " +
                      PicturePath("walk_5s") + "; wait 25000; snapshot " + PicturePath("walk_30s");
     Outcome outcome = RunScenario(scenario, windir);
-    EXPECT_EQ(outcome.exitCode, kScriptUsedUp);
+    EXPECT_EQ(outcome.exitCode, kStillRunning);
     EXPECT_EQ(Snapshot(w16test::PicturePath("walk_30s")).width, 640);
 }
 

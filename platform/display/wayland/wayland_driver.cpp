@@ -107,7 +107,6 @@ class WaylandDriver final : public Driver {
     void Finished() { finished_ = true; }
 
   private:
-    SurfaceGlobals Globals() const;
     Output* Primary();
     // The window (0: the saver's screen) a surface shows, and the surface.
     Surface* SurfaceOf(wl_surface* surface, uint32_t* window);
@@ -131,13 +130,8 @@ class WaylandDriver final : public Driver {
     SIZE size_{0, 0};
     double pixel_ = 1;  // logical pixels a screen pixel on the primary output
 
-    wl_compositor* compositor_ = nullptr;
-    wl_shm* shm_ = nullptr;
-    xdg_wm_base* wmBase_ = nullptr;
+    SurfaceGlobals globals_;  // what every surface is made with
     ext_session_lock_manager_v1* lockManager_ = nullptr;
-    wp_viewporter* viewporter_ = nullptr;
-    wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
-    zxdg_decoration_manager_v1* decoration_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::unique_ptr<Seat>> seats_;
 
@@ -276,22 +270,24 @@ T* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uin
 void WaylandDriver::Global(uint32_t name, const char* interface, uint32_t version) {
     std::string_view is(interface);
     if (is == wl_compositor_interface.name && version >= 4) {
-        compositor_ = Bind<wl_compositor>(registry_, name, wl_compositor_interface, version, 4);
+        globals_.compositor =
+            Bind<wl_compositor>(registry_, name, wl_compositor_interface, version, 4);
     } else if (is == wl_shm_interface.name) {
-        shm_ = Bind<wl_shm>(registry_, name, wl_shm_interface, version, 1);
+        globals_.shm = Bind<wl_shm>(registry_, name, wl_shm_interface, version, 1);
     } else if (is == xdg_wm_base_interface.name) {
-        wmBase_ = Bind<xdg_wm_base>(registry_, name, xdg_wm_base_interface, version, 1);
-        xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, this);
+        globals_.wmBase = Bind<xdg_wm_base>(registry_, name, xdg_wm_base_interface, version, 1);
+        xdg_wm_base_add_listener(globals_.wmBase, &kWmBaseListener, this);
     } else if (is == ext_session_lock_manager_v1_interface.name) {
         lockManager_ = Bind<ext_session_lock_manager_v1>(
             registry_, name, ext_session_lock_manager_v1_interface, version, 1);
     } else if (is == wp_viewporter_interface.name) {
-        viewporter_ = Bind<wp_viewporter>(registry_, name, wp_viewporter_interface, version, 1);
+        globals_.viewporter =
+            Bind<wp_viewporter>(registry_, name, wp_viewporter_interface, version, 1);
     } else if (is == wp_fractional_scale_manager_v1_interface.name) {
-        fractionalScale_ = Bind<wp_fractional_scale_manager_v1>(
+        globals_.fractionalScale = Bind<wp_fractional_scale_manager_v1>(
             registry_, name, wp_fractional_scale_manager_v1_interface, version, 1);
     } else if (is == zxdg_decoration_manager_v1_interface.name) {
-        decoration_ = Bind<zxdg_decoration_manager_v1>(
+        globals_.decoration = Bind<zxdg_decoration_manager_v1>(
             registry_, name, zxdg_decoration_manager_v1_interface, version, 1);
     } else if (is == wl_output_interface.name && version >= 2) {
         auto output = std::make_unique<Output>();
@@ -377,20 +373,20 @@ WaylandDriver::~WaylandDriver() {
             wl_pointer_destroy(seat->pointer);
         wl_seat_destroy(seat->seat);
     }
-    if (decoration_)
-        zxdg_decoration_manager_v1_destroy(decoration_);
-    if (fractionalScale_)
-        wp_fractional_scale_manager_v1_destroy(fractionalScale_);
-    if (viewporter_)
-        wp_viewporter_destroy(viewporter_);
+    if (globals_.decoration)
+        zxdg_decoration_manager_v1_destroy(globals_.decoration);
+    if (globals_.fractionalScale)
+        wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
+    if (globals_.viewporter)
+        wp_viewporter_destroy(globals_.viewporter);
     if (lockManager_)
         ext_session_lock_manager_v1_destroy(lockManager_);
-    if (wmBase_)
-        xdg_wm_base_destroy(wmBase_);
-    if (shm_)
-        wl_shm_destroy(shm_);
-    if (compositor_)
-        wl_compositor_destroy(compositor_);
+    if (globals_.wmBase)
+        xdg_wm_base_destroy(globals_.wmBase);
+    if (globals_.shm)
+        wl_shm_destroy(globals_.shm);
+    if (globals_.compositor)
+        wl_compositor_destroy(globals_.compositor);
     if (registry_)
         wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
@@ -422,7 +418,7 @@ Result<SIZE> WaylandDriver::Open(const ScreenRequest& request) {
     Roundtrip();  // the outputs' and seats' first descriptions
     if (lost_)
         return Failure{"the Wayland compositor closed the connection"};
-    if (!compositor_ || !shm_ || !wmBase_)
+    if (!globals_.compositor || !globals_.shm || !globals_.wmBase)
         return Failure{"the Wayland compositor offers no wl_compositor 4, wl_shm or xdg_wm_base"};
     Output* primary = Primary();
     if (!primary)
@@ -449,10 +445,6 @@ Result<SIZE> WaylandDriver::Open(const ScreenRequest& request) {
     }
     pointer_ = POINT{static_cast<int16_t>(size_.cx / 2), static_cast<int16_t>(size_.cy / 2)};
     return size_;
-}
-
-SurfaceGlobals WaylandDriver::Globals() const {
-    return SurfaceGlobals{compositor_, shm_, wmBase_, viewporter_, fractionalScale_, decoration_};
 }
 
 void WaylandDriver::PlaceWindow(const TopLevelWindow& window) {
@@ -497,7 +489,7 @@ void WaylandDriver::ShowAsToplevel(const TopLevelWindow& window) {
     if (placedOwner != placed_.end() && !toplevels_.contains(window.owner))
         ShowAsToplevel(placedOwner->second);
     Output* primary = Primary();
-    auto surface = std::make_unique<Surface>(Globals(), window.rect, primary ? primary->scale : 1);
+    auto surface = std::make_unique<Surface>(globals_, window.rect, primary ? primary->scale : 1);
     auto owner = toplevels_.find(window.owner);
     const RECT& r = window.rect;
     ToplevelShape shape{
@@ -556,7 +548,7 @@ void WaylandDriver::EnterSaverMode(uint32_t id) {
 void WaylandDriver::CoverOutput(Output& output) {
     bool primary = &output == Primary();
     RECT part = primary ? RECT{0, 0, size_.cx, size_.cy} : RECT{0, 0, 0, 0};
-    output.surface = std::make_unique<Surface>(Globals(), part, output.scale);
+    output.surface = std::make_unique<Surface>(globals_, part, output.scale);
     if (lock_) {
         output.surface->BecomeLockSurface(lock_, output.output);
     } else {
