@@ -479,8 +479,11 @@ void SdlDriver::Map(NativeWindow& window) {
             covers_->Show(StartsBlack(*screen_));
         // On X11 the lock holds the input before the window maps: no key typed meanwhile
         // reaches another window, and SDL never sees the window gain the focus.
-        if (xDisplay_ && grab_ && !lock_)
+        if (xDisplay_ && grab_ && !lock_) {
             lock_.emplace(xDisplay_, window.xid(), covers_ ? &*covers_ : nullptr, clock_.Millis());
+            if (covers_)
+                covers_->Walk();
+        }
         window.Show();
         SDL_RaiseWindow(window.sdl());
         GrabInput(grab_);
@@ -876,6 +879,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
+    PlanMonitorWalks(settings);
     // The desktop's scale in its resources, asked only where nothing before it counts.
     DesktopScale desktopScale{.gdkScale = settings.gdkScale};
     if (!settings.scale && !settings.xDisplay.empty() && DefaultScale(desktopScale) == 1)
