@@ -21,6 +21,7 @@ using w16test::Shell;
 constexpr int kMonitor = 800;  // each monitor is 800 x 600, the second to the right
 constexpr Box kPrimary{0, 0, kMonitor, 600}, kSecond{kMonitor, 0, 2 * kMonitor, 600};
 constexpr uint32_t kDesktop = 0x336699;
+constexpr uint32_t kWindowColour = 0xC04000;   // a window open on the second monitor
 constexpr uint32_t kActiveCaption = 0x000080;  // the prompt's caption, which the animal has not
 constexpr const char* kPassword = "lion";
 
@@ -80,8 +81,7 @@ class MonitorWalks : public w16test::SaverOnXvfb {
             if (state == std::string::npos || stat[state + 2] == 'Z')
                 continue;
             std::string environment = FileText("/proc/" + pid + "/environ");
-            if (environment.find(mark_ + '\0') != std::string::npos ||
-                environment.ends_with(mark_))
+            if (environment.find(mark_ + '\0') != std::string::npos || environment.ends_with(mark_))
                 ++count;
         }
         if (proc)
@@ -130,13 +130,19 @@ TEST_F(MonitorWalks, EachMonitorWalksItsOwnWalkAndOneKeyEndsBoth) {
     EXPECT_TRUE(NoRunLeft()) << "and the walk on the other monitor with it";
 }
 
-// With "Clear Screen First" off each animal walks over its own monitor's desktop.
+// With "Clear Screen First" off each animal walks over its own monitor's desktop as it was:
+// the other monitor's with the window that was open there.
 TEST_F(MonitorWalks, WithoutClearingEachWalksOverItsOwnDesktop) {
     WriteControlIni("[Screen Saver.Grallix]\nClear=0\n");
+    unsigned long window = x_->CreateWindow(kMonitor + 100, 100, 300, 200, kWindowColour);
     StartMarkedSaver();
+    EXPECT_NE(x_->FindWindow(w16test::kSaverTitle, 20s), 0u);
     auto shot = WaitForAnimalsOnBoth("e2e_monitor_walks_on_desktop");
+    x_->DestroyWindow(window);
     std::size_t whole = std::size_t{kMonitor} * 600;
-    EXPECT_GT(CountOf(shot, kSecond, kDesktop), whole * 9 / 10);
+    EXPECT_GT(CountOf(shot, kSecond, kWindowColour), 300u * 200 / 2);
+    EXPECT_GT(CountOf(shot, kSecond, kDesktop) + CountOf(shot, kSecond, kWindowColour),
+              whole * 9 / 10);
     EXPECT_GT(CountOf(shot, kPrimary, kDesktop), whole * 9 / 10);
     Shell("xdotool key space");
     EXPECT_EQ(Exit(20s), 0);
@@ -156,7 +162,9 @@ TEST_F(MonitorWalks, ThePromptShowsOnThePrimaryOnly) {
         << "a key opens the password prompt on the primary monitor";
     Keep(shot, "e2e_monitor_walks_prompt");
     EXPECT_EQ(CountOf(shot, kSecond, kActiveCaption), 0u) << "and no prompt on the other";
-    std::optional<w16test::AnimalSeen> second = w16test::FindAnimal(shot, kSecond);
+    // Its animal may be part way past an edge at any one look.
+    std::optional<w16test::AnimalSeen> second =
+        WaitForTheAnimal("e2e_monitor_walks_prompt_on", kSecond);
     ASSERT_TRUE(second) << "the other monitor's animal still shows";
     EXPECT_TRUE(WaitForTheWalkToGoOn("e2e_monitor_walks_prompt_on", *second, kSecond));
     Shell(std::string("xdotool type --delay 20 ") + kPassword);
