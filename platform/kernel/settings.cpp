@@ -210,6 +210,10 @@ Settings Settings::FromEnvironment(std::string* warnings) {
             Warn(warnings, "W16_CLOCK", text);
     }
     s.trace = EnvOr("W16_TRACE", "");
+    if (auto text = EnvOr("W16_MONITORS", ""); text == "primary" || text == "all")
+        s.everyMonitorWalks = text == "all";
+    else if (!text.empty())
+        Warn(warnings, "W16_MONITORS", text);
     s.runtimeDir = DefaultRuntimeDir(warnings);
     s.composeCache = DefaultComposeCache();
     s.windowsDir = EnvOr("WINDIR", "");

@@ -42,6 +42,7 @@ struct Settings {
     std::string desktop;                // W16_DESKTOP: PNG the headless screen starts as
     DWORD clockStart = 0;               // W16_CLOCK: virtual clock start, milliseconds
     std::string trace;                  // W16_TRACE: file that receives the event trace
+    bool everyMonitorWalks = true;      // W16_MONITORS: "all", or "primary" (the others black)
     std::string windowsDir;             // WINDIR, or the platform's own directory
     std::string runtimeDir;             // where per-user locks live; empty: nowhere safe
     std::string composeCache;           // a cache for Xlib's compose table; empty: Xlib has one

@@ -1,6 +1,7 @@
-// `grallix /s` on two monitors side by side (Xinerama): the animal walks on the primary
-// one, the other is covered too, black with "Clear Screen First" on and showing what it
-// showed at the start with it off, and the keyboard stays the saver's.
+// `grallix /s` on two monitors side by side (Xinerama), with W16_MONITORS=primary: the
+// animal walks on the primary one, the other is covered too, black with "Clear Screen
+// First" on and showing what it showed at the start with it off, and the keyboard stays
+// the saver's. (Without the setting the other has a walk of its own: monitor_walks_test.)
 #include "e2e/saver_run.h"
 
 namespace {
@@ -31,7 +32,7 @@ class SaverOnTwoMonitors : public w16test::SaverOnXvfb {
     };
     std::pair<Census, Census> RunSaver(bool clear, const std::string& shotName) {
         WriteControlIni("[Screen Saver.Grallix]\nClear=" + std::to_string(clear) + "\n");
-        StartSaver();
+        Start({"/s"}, {"W16_MONITORS=primary"});
         EXPECT_NE(x_->FindWindow(w16test::kSaverTitle, 20s), 0u);
         x_->DestroyWindow(window_);
         std::pair<Census, Census> census;

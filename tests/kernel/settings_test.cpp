@@ -22,7 +22,7 @@ using w16::Settings;
 const char* const kVariables[] = {"W16_DEBUG", "W16_TICK_MS",    "W16_SCREEN",     "W16_DRIVER",
                                   "W16_INPUT", "W16_SNAPSHOT",   "W16_DESKTOP",    "W16_CLOCK",
                                   "W16_TRACE", "WINDIR",         "W16_HEAP_LIMIT", "W16_SCALE",
-                                  "HOME",      "XDG_CACHE_HOME", "XCOMPOSECACHE"};
+                                  "HOME",      "XDG_CACHE_HOME", "XCOMPOSECACHE",  "W16_MONITORS"};
 
 class Environment {
   public:
@@ -64,6 +64,8 @@ std::string Shown(const Settings& s, const std::string& variable) {
         return s.windowsDir;
     if (variable == "W16_HEAP_LIMIT")
         return std::to_string(s.heapLimit);
+    if (variable == "W16_MONITORS")
+        return s.everyMonitorWalks ? "all" : "primary";
     ADD_FAILURE() << "no setting shown for " << variable;
     return {};
 }
@@ -129,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentCase{"W16_CLOCK", "4294967296", "0", true},
                     EnvironmentCase{"W16_CLOCK", "12ab", "0", true},
                     EnvironmentCase{"WINDIR", "/srv/windows", "/srv/windows", false},
+                    EnvironmentCase{"W16_MONITORS", "", "all", false},
+                    EnvironmentCase{"W16_MONITORS", "all", "all", false},
+                    EnvironmentCase{"W16_MONITORS", "primary", "primary", false},
+                    EnvironmentCase{"W16_MONITORS", "Primary", "all", true},
+                    EnvironmentCase{"W16_MONITORS", "none", "all", true},
                     EnvironmentCase{"W16_HEAP_LIMIT", "256M", "268435456", false},
                     EnvironmentCase{"W16_HEAP_LIMIT", "4096k", "4194304", false},
                     EnvironmentCase{"W16_HEAP_LIMIT", "1G", "1073741824", false},

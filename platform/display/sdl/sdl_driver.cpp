@@ -17,6 +17,7 @@
 #include "display/sdl/sdl_driver_class.h"
 #include "display/x11/compose_cache.h"
 #include "display/x11/lost_display.h"
+#include "display/x11/monitor_walks.h"
 #include "display/x11/window_manager.h"
 #include "display/x11/x11.h"
 #include "display/x11/x11_errors.h"
@@ -229,6 +230,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
+    PlanMonitorWalks(settings);
     // The desktop's scale in its resources, asked only where nothing before it counts.
     DesktopScale desktopScale{.gdkScale = settings.gdkScale};
     if (!settings.scale && !settings.xDisplay.empty() && DefaultScale(desktopScale) == 1)

@@ -189,8 +189,12 @@ void SdlDriver::Map(NativeWindow& window) {
             covers_->Show(StartsBlack(*screen_));
         // On X11 the lock holds the input before the window maps: no key typed meanwhile
         // reaches another window, and SDL never sees the window gain the focus.
-        if (xDisplay_ && grab_ && !lock_)
+        if (xDisplay_ && grab_ && !lock_) {
             lock_.emplace(xDisplay_, window.xid(), covers_ ? &*covers_ : nullptr, clock_.Millis());
+            // Once the lock holds, every other monitor gets a walk of its own.
+            if (covers_)
+                covers_->Walk();
+        }
         window.Show();
         SDL_RaiseWindow(window.sdl());
         GrabInput(grab_);

@@ -31,6 +31,8 @@ void X11Covers::CoverOtherScreens() {
 }
 
 X11Covers::~X11Covers() {
+    // Every walk ends before its window goes, and all of them together.
+    walks_.EndAll();
     for (Cover& cover : covers_) Drop(cover);
     XFlush(static_cast<Display*>(display_));
 }
@@ -92,10 +94,13 @@ void X11Covers::Map(Cover& cover) {
                                  InputOutput, CopyFromParent, mask, &attributes);
     XStoreName(x, cover.window, "w16 cover");
     XMapRaised(x, cover.window);
+    if (walking_)
+        walks_.Start(cover.window, black_ || !cover.copy);
 }
 
 void X11Covers::Drop(Cover& cover) {
     Display* x = static_cast<Display*>(display_);
+    walks_.End(cover.window);
     if (cover.window)
         XDestroyWindow(x, cover.window);
     if (cover.copy)
@@ -116,8 +121,17 @@ void X11Covers::Show(bool black) {
     XFlush(static_cast<Display*>(display_));
 }
 
+void X11Covers::Walk() {
+    walking_ = true;
+    for (const Cover& cover : covers_) {
+        if (cover.window)
+            walks_.Start(cover.window, black_ || !cover.copy);
+    }
+}
+
 bool X11Covers::Follow() {
     Display* x = static_cast<Display*>(display_);
+    walks_.ReapEnded();
     int own = DefaultScreen(x);
     std::vector<X11Rect> monitors = OtherMonitors();
     bool changed = false;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "display/x11/monitor_walks.h"
+
 namespace w16::display {
 
 // A rectangle of the X screen, in the root window's coordinates.
@@ -16,7 +18,8 @@ struct X11Rect {
 // when the saver started. The monitors are the X server's (Xinerama, which RandR servers
 // answer with their monitors) and the display's other X screens, each whole; it follows
 // monitors plugged in, removed or moved when told to look again, and screens that change
-// size when told of it.
+// size when told of it. Once told to, each cover has a walk of its own (MonitorWalks), which
+// ends with its cover.
 class X11Covers {
   public:
     // Copies what the other monitors show now: before the saver's window maps. `display`
@@ -28,6 +31,9 @@ class X11Covers {
 
     // Maps the covers, black or each showing its copy.
     void Show(bool black);
+    // Starts a walk in every cover, and in each one made from now on: once the saver holds
+    // the keyboard and the pointer.
+    void Walk();
     // Looks at the monitors again, covering new ones and dropping those gone; whether any
     // cover changed.
     bool Follow();
@@ -56,7 +62,9 @@ class X11Covers {
     X11Rect primary_;
     bool shown_ = false;
     bool black_ = true;
+    bool walking_ = false;
     std::vector<Cover> covers_;
+    MonitorWalks walks_;
 };
 
 }  // namespace w16::display
