@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -156,59 +155,6 @@ class HostedRun : public w16test::SaverOnXvfb {
 
     // What the programs wrote on stderr.
     std::string Said() { return ReadFile(windir_.File("stderr")); }
-
-    // The program as `user` may run it: a copy in this test's Windows directory, which is
-    // that user's, with the help files beside it (the Windows directory is the first place
-    // WinHelp looks), for the checkout may sit where another user cannot enter (a home of
-    // mode 0700, a directory of mktemp -d). Empty, with a failure that says why, when
-    // `user` cannot run even the copy.
-    std::string ProgramFor(uid_t user) {
-        namespace fs = std::filesystem;
-        std::string copy = windir_.File("grallix");
-        std::error_code error;
-        fs::copy_file(binary_, copy, error);
-        for (const fs::directory_entry& help :
-             fs::directory_iterator(std::string(GRALLIX_SOURCE_DIR) + "/res/help", error)) {
-            if (!error)
-                fs::copy_file(help.path(), windir_.File(help.path().filename()), error);
-        }
-        if (error) {
-            ADD_FAILURE() << "cannot copy the program into " << windir_.path() << ": "
-                          << error.message();
-            return "";
-        }
-        if (std::string closed = ClosedTo(user, copy); !closed.empty()) {
-            ADD_FAILURE() << "user " << user << " cannot run " << copy << ": it may not enter "
-                          << closed << " (set TMPDIR to a directory every user may enter)";
-            return "";
-        }
-        return copy;
-    }
-
-    // The first directory on the way to `program` that `user` may not enter, or `program`
-    // itself where it may not run it; empty when it may.
-    static std::string ClosedTo(uid_t user, const std::string& program) {
-        std::vector<std::string> path;
-        for (std::size_t slash = program.find('/', 1); slash != std::string::npos;
-             slash = program.find('/', slash + 1))
-            path.push_back(program.substr(0, slash));
-        path.push_back(program);
-        pid_t child = fork();
-        if (child == 0) {
-            if (setgid(user) != 0 || setuid(user) != 0)
-                _exit(126);
-            for (std::size_t i = 0; i < path.size(); ++i) {
-                if (access(path[i].c_str(), X_OK) != 0)
-                    _exit(static_cast<int>(i + 1));
-            }
-            _exit(0);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return program;
-        int closed = WEXITSTATUS(status);
-        return closed == 0 ? "" : closed <= int(path.size()) ? path[closed - 1] : program;
-    }
 
     std::vector<pid_t> started_;
 };

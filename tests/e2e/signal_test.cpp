@@ -101,6 +101,8 @@ TEST_F(EndedBySignal, XScreenSaverLogsNothingAbnormalAfterADeactivation) {
     if (root) {
         ASSERT_EQ(chown(windir_.path().c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(chown(windir_.File("control.ini").c_str(), kNobody, kNobody), 0);
+        binary_ = ProgramFor(kNobody);
+        ASSERT_FALSE(binary_.empty());
     }
     std::ofstream(windir_.File(".xscreensaver"))
         << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
