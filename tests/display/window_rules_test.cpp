@@ -1,9 +1,11 @@
-// What the SDL driver decides from the platform's windows and the monitor, apart from SDL:
-// which window is a running saver's, the scale a monitor gets, and the way back from the
-// monitor's pixels to the screen's.
-#include "display/sdl/window_rules.h"
+// What the drivers decide from the platform's windows and the monitor, apart from SDL and
+// Wayland: which window is a running saver's; and the SDL driver's scale a monitor gets, and
+// the way back from the monitor's pixels to the screen's.
+#include "display/window_rules.h"
 
 #include <gtest/gtest.h>
+
+#include "display/sdl/monitor_scale.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "display/sdl/window_rules.h"
+#include "display/sdl/monitor_scale.h"
 
 namespace w16::display {
 

@@ -20,7 +20,7 @@
 #include "display/driver.h"
 #include "display/screen.h"
 #include "display/sdl/native_window.h"
-#include "display/sdl/window_rules.h"
+#include "display/sdl/monitor_scale.h"
 #include "display/x11/x11_covers.h"
 #include "display/x11/x11_desktop_read.h"
 #include "display/x11/x11_framebuffer.h"

@@ -14,6 +14,7 @@
 
 #include "display/keys.h"
 #include "display/screen.h"
+#include "display/window_rules.h"
 #include "display/x11/x11.h"
 
 namespace w16::display {

@@ -1,5 +1,5 @@
-// The saver's window and the scale, as the SDL driver decides them.
-#include "display/sdl/window_rules.h"
+// The scale and the monitor's points, as the SDL driver decides them.
+#include "display/sdl/monitor_scale.h"
 
 #include <algorithm>
 
@@ -38,12 +38,6 @@ int16_t Coordinate(int value) {
 }
 
 }  // namespace
-
-bool IsSaverWindow(const TopLevelWindow& window, SIZE screen) {
-    const RECT& r = window.rect;
-    return window.popup && window.topmost && r.left <= 0 && r.top <= 0 && r.right >= screen.cx &&
-           r.bottom >= screen.cy;
-}
 
 int DefaultScale(const DesktopScale& desktop) {
     if (int gdk = WholeScale(desktop.gdkScale))

@@ -1,5 +1,5 @@
-// What the SDL driver decides from the platform's windows and the monitor, apart from SDL:
-// which window is a running saver's, and how many monitor pixels a platform pixel takes.
+// What the SDL driver decides from the desktop and the monitor, apart from SDL: how many
+// monitor pixels a platform pixel takes, and where a monitor's point is on the screen.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,6 @@
 #include "display/driver.h"
 
 namespace w16::display {
-
-// A visible top-most pop-up that covers the whole screen is a running saver's: the driver
-// shows the screen full screen for it and holds the keyboard and the mouse.
-bool IsSaverWindow(const TopLevelWindow& window, SIZE screen);
 
 // What the desktop tells of its scale, in the order it counts (W16_SCALE, where given,
 // counts before all of them). Integer scales only: the era's bitmap fonts blur at any other.
