@@ -9,4 +9,13 @@ bool IsSaverWindow(const TopLevelWindow& window, SIZE screen) {
            r.bottom >= screen.cy;
 }
 
+SaverModeChange SaverModeChangeOf(const TopLevelWindow& window, SIZE screen, uint32_t saver) {
+    bool covers = IsSaverWindow(window, screen);
+    if (!saver && covers)
+        return SaverModeChange::Enter;
+    if (saver == window.id && !covers)
+        return SaverModeChange::Leave;
+    return SaverModeChange::None;
+}
+
 }  // namespace w16::display

@@ -1,6 +1,6 @@
 // What the drivers decide from the platform's windows and the monitor, apart from SDL and
-// Wayland: which window is a running saver's; and the SDL driver's scale a monitor gets, and
-// the way back from the monitor's pixels to the screen's.
+// Wayland: which window is a running saver's and when saver mode begins and ends; and the SDL
+// driver's scale a monitor gets, and the way back from the monitor's pixels to the screen's.
 #include "display/window_rules.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,30 @@ INSTANTIATE_TEST_SUITE_P(
         SaverCase{
             "AMenu", {.id = 1, .rect = {10, 30, 130, 110}, .popup = true, .topmost = true}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Saver mode begins with the first window that covers the screen and ends when that window
+// no longer does; any other window changes nothing while a saver runs.
+TEST(SaverModeChange, BeginsWithTheSaversWindowAndEndsWhenItNoLongerCovers) {
+    using w16::display::SaverModeChange;
+    using w16::display::SaverModeChangeOf;
+    const TopLevelWindow saver{.id = 1, .rect = {0, 0, 1920, 1080}, .popup = true, .topmost = true};
+    const TopLevelWindow shrunk{.id = 1, .rect = {0, 0, 640, 480}, .popup = true, .topmost = true};
+    const TopLevelWindow other{.id = 2, .rect = {0, 0, 1920, 1080}, .popup = true, .topmost = true};
+    const TopLevelWindow prompt{.id = 2, .rect = {100, 100, 400, 300}};
+    struct {
+        const TopLevelWindow& window;
+        uint32_t running;
+        SaverModeChange change;
+    } cases[] = {
+        {saver, 0, SaverModeChange::Enter}, {prompt, 0, SaverModeChange::None},
+        {saver, 1, SaverModeChange::None},  {shrunk, 1, SaverModeChange::Leave},
+        {other, 1, SaverModeChange::None},  {prompt, 1, SaverModeChange::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaverModeChangeOf(c.window, kScreen, c.running), c.change)
+            << "window " << c.window.id << ", saver " << c.running;
+    }
+}
 
 struct ScaleCase {
     const char* name;

@@ -49,14 +49,16 @@ void SdlDriver::PlaceWindow(const TopLevelWindow& window) {
         natives_.erase(window.id);
     }
     placed_.insert_or_assign(window.id, window);
-    bool covers = IsSaverWindow(window, size_);
-    if (!saver_ && covers) {
-        EnterSaverMode(window.id);
-        return;
+    switch (SaverModeChangeOf(window, size_, saver_)) {
+        case SaverModeChange::Enter:
+            EnterSaverMode(window.id);
+            return;
+        case SaverModeChange::Leave:
+            LeaveSaverMode();
+            break;
+        case SaverModeChange::None:
+            break;
     }
-    // The saver's window no longer covering the screen ends saver mode as its going does.
-    if (saver_ == window.id && !covers)
-        LeaveSaverMode();
     // A running saver shows every other window inside its own, on the screen.
     if (saver_)
         return;

@@ -45,13 +45,16 @@ void WaylandDriver::PlaceWindow(const TopLevelWindow& window) {
         toplevels_.erase(window.id);
     }
     placed_.insert_or_assign(window.id, window);
-    bool covers = IsSaverWindow(window, size_);
-    if (!saver_ && covers) {
-        EnterSaverMode(window.id);
-        return;
+    switch (SaverModeChangeOf(window, size_, saver_)) {
+        case SaverModeChange::Enter:
+            EnterSaverMode(window.id);
+            return;
+        case SaverModeChange::Leave:
+            LeaveSaverMode();
+            break;
+        case SaverModeChange::None:
+            break;
     }
-    if (saver_ == window.id && !covers)
-        LeaveSaverMode();
     if (saver_)
         return;
     auto shown = toplevels_.find(window.id);
