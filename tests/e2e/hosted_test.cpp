@@ -33,7 +33,6 @@ using w16test::FindAnimal;
 
 constexpr uint32_t kDesktop = 0x336699;    // the root window, where nothing may draw
 constexpr uint32_t kHostPaint = 0x804020;  // what the host's window shows before the run
-constexpr uid_t kNobody = 65534;           // XScreenSaver runs no hack as root
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -298,18 +297,8 @@ TEST_F(HostedRun, AHostWindowDestroyedUnderTheRunEndsItWith143) {
 // The daemon, configured as the README says, with a test HOME of its own. It runs no hack
 // as root, so here it runs as nobody, a copy of the program that nobody may run.
 TEST_F(HostedRun, XScreenSaverRunsItAsAHackAndEndsItWhenDeactivated) {
-    std::optional<uid_t> as;
-    if (geteuid() == 0) {
-        as = kNobody;
-        ASSERT_EQ(chown(windir_.path().c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(chown(windir_.File("control.ini").c_str(), kNobody, kNobody), 0);
-        binary_ = ProgramFor(kNobody);
-        ASSERT_FALSE(binary_.empty());
-    }
-    std::ofstream(windir_.File(".xscreensaver"))
-        << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
-        << "splash: False\ntimeout: 0:30:00\n"
-        << "programs: \"Grallix\" " << binary_ << " \\n\n";
+    std::optional<uid_t> as = ConfigureXScreenSaver();
+    ASSERT_FALSE(HasFailure());
     std::vector<std::pair<std::string, std::string>> home{{"HOME", windir_.path()}};
     pid_t daemon = Start({"xscreensaver", "-no-splash"}, home, as);
     ASSERT_GT(daemon, 0);

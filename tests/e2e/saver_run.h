@@ -111,6 +111,31 @@ class SaverOnXvfb : public testing::Test {
         x_ = std::make_unique<XClient>();
         ASSERT_TRUE(x_->connected());
     }
+    // XScreenSaver set up in this test's Windows directory, its HOME, to run only Grallix
+    // (`.xscreensaver`). It starts no hack as root, so there its user is nobody, who is given
+    // the directory and a copy of the program it may run. The user the daemon is to run as,
+    // none where the test is not root; a failure is added where that cannot be arranged.
+    std::optional<uid_t> ConfigureXScreenSaver() {
+        constexpr uid_t kNobody = 65534;
+        std::optional<uid_t> as;
+        if (geteuid() == 0) {
+            as = kNobody;
+            if (chown(windir_.path().c_str(), kNobody, kNobody) != 0 ||
+                chown(windir_.File("control.ini").c_str(), kNobody, kNobody) != 0) {
+                ADD_FAILURE() << "cannot give " << windir_.path() << " to nobody";
+                return as;
+            }
+            binary_ = ProgramFor(kNobody);
+            if (binary_.empty())
+                return as;
+        }
+        std::ofstream(windir_.File(".xscreensaver"))
+            << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
+            << "splash: False\ntimeout: 0:30:00\n"
+            << "programs: \"Grallix\" " << binary_ << " \\n\n";
+        return as;
+    }
+
     // The program as `user` may run it: a copy in this test's Windows directory, which is
     // that user's, with the help files beside it (the Windows directory is the first place
     // WinHelp looks), for the checkout may sit where another user cannot enter (a home of

@@ -26,8 +26,6 @@ using namespace std::chrono_literals;
 using w16test::Eventually;
 constexpr auto ReadFile = w16test::ReadTextFile;
 
-constexpr uid_t kNobody = 65534;  // XScreenSaver runs no hack as root
-
 // The raw wait status of a child once it has ended within `limit`.
 std::optional<int> WaitStatus(pid_t pid, std::chrono::milliseconds limit) {
     std::optional<int> status;
@@ -96,18 +94,9 @@ TEST_F(EndedBySignal, AShellSeesStatus143AfterSigterm) {
 // XScreenSaver ends its hack with SIGTERM at every deactivation and logs a hack that exits
 // with a status of its own as having exited abnormally.
 TEST_F(EndedBySignal, XScreenSaverLogsNothingAbnormalAfterADeactivation) {
-    bool root = geteuid() == 0;
     std::ofstream(windir_.File("control.ini")) << "[Screen Saver.Grallix]\nClear=1\n";
-    if (root) {
-        ASSERT_EQ(chown(windir_.path().c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(chown(windir_.File("control.ini").c_str(), kNobody, kNobody), 0);
-        binary_ = ProgramFor(kNobody);
-        ASSERT_FALSE(binary_.empty());
-    }
-    std::ofstream(windir_.File(".xscreensaver"))
-        << "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
-        << "splash: False\ntimeout: 0:30:00\n"
-        << "programs: \"Grallix\" " << binary_ << " \\n\n";
+    std::optional<uid_t> as = ConfigureXScreenSaver();
+    ASSERT_FALSE(HasFailure());
     std::string log = windir_.File("xscreensaver.log");
     // Runs an XScreenSaver program as the daemon's user, with this test's home.
     auto run = [&](const std::vector<std::string>& argv) {
@@ -121,7 +110,7 @@ TEST_F(EndedBySignal, XScreenSaverLogsNothingAbnormalAfterADeactivation) {
             unsetenv("XSCREENSAVER_WINDOW");
             int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
             dup2(err, 2);
-            if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            if (as && (setgid(*as) != 0 || setuid(*as) != 0))
                 _exit(126);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
