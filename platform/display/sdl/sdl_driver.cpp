@@ -17,7 +17,6 @@
 #include "display/sdl/sdl_driver_class.h"
 #include "display/x11/compose_cache.h"
 #include "display/x11/lost_display.h"
-#include "display/x11/monitor_walks.h"
 #include "display/x11/window_manager.h"
 #include "display/x11/x11.h"
 #include "display/x11/x11_errors.h"
@@ -230,13 +229,12 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         IgnoreX11Errors();
-    PlanMonitorWalks(settings);
     // The desktop's scale in its resources, asked only where nothing before it counts.
     DesktopScale desktopScale{.gdkScale = settings.gdkScale};
     if (!settings.scale && !settings.xDisplay.empty() && DefaultScale(desktopScale) == 1)
         desktopScale.xftDpi = ReadX11ResourceDpi(settings.xDisplay);
-    return std::make_unique<SdlDriver>(settings.scale, std::move(desktopScale), clock,
-                                       std::move(desktopRead));
+    return std::make_unique<SdlDriver>(settings.scale, std::move(desktopScale),
+                                       settings.everyMonitorWalks, clock, std::move(desktopRead));
 }
 
 }  // namespace w16::display

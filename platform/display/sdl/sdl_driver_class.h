@@ -35,10 +35,11 @@ class SdlDriver final : public Driver {
     // that the desktop groups its windows and finds its icon and launcher under that name.
     static constexpr const char* kWindowClass = "grallix";
 
-    SdlDriver(int scale, DesktopScale desktopScale, kernel::Clock& clock,
+    SdlDriver(int scale, DesktopScale desktopScale, bool everyMonitorWalks, kernel::Clock& clock,
               std::unique_ptr<X11DesktopRead> desktopRead)
         : scale_(scale),
           desktopScale_(std::move(desktopScale)),
+          everyMonitorWalks_(everyMonitorWalks),
           clock_(clock),
           desktopRead_(std::move(desktopRead)),
           wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -94,6 +95,7 @@ class SdlDriver final : public Driver {
 
     int scale_;                  // W16_SCALE, or 0: the desktop's
     DesktopScale desktopScale_;  // what the desktop tells of its scale, but for the monitor
+    bool everyMonitorWalks_;     // the other monitors' covers get walks of their own
     kernel::Clock& clock_;
     Screen* screen_ = nullptr;  // the screen shown, once the Display gives it
     Monitor monitor_;

@@ -194,8 +194,8 @@ void SdlDriver::Map(NativeWindow& window) {
         // reaches another window, and SDL never sees the window gain the focus.
         if (xDisplay_ && grab_ && !lock_) {
             lock_.emplace(xDisplay_, window.xid(), covers_ ? &*covers_ : nullptr, clock_.Millis());
-            // Once the lock holds, every other monitor gets a walk of its own.
-            if (covers_)
+            // Once the lock holds, every other monitor gets a walk of its own (W16_MONITORS).
+            if (covers_ && everyMonitorWalks_)
                 covers_->Walk();
         }
         window.Show();

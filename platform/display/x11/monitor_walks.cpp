@@ -14,14 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "kernel/settings.h"
-
 extern char** environ;
 
 namespace w16::display {
 namespace {
-
-bool walksPlanned = true;
 
 // How long an ended run may take to go before it is killed: a hosted run ends at once on
 // SIGTERM, so this is only for one that hangs.
@@ -64,10 +60,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-void PlanMonitorWalks(const Settings& settings) {
-    walksPlanned = settings.everyMonitorWalks;
-}
-
 MonitorWalks::~MonitorWalks() {
     EndAll();
 }
@@ -78,8 +70,8 @@ void MonitorWalks::EndAll() {
 }
 
 void MonitorWalks::Start(unsigned long window, bool black) {
-    if (!walksPlanned || std::any_of(walks_.begin(), walks_.end(),
-                                     [&](const Walk& walk) { return walk.window == window; }))
+    if (std::any_of(walks_.begin(), walks_.end(),
+                    [&](const Walk& walk) { return walk.window == window; }))
         return;
     char id[24];
     std::snprintf(id, sizeof id, "%#lx", window);

@@ -6,15 +6,7 @@
 
 #include <vector>
 
-namespace w16 {
-struct Settings;
-}
-
 namespace w16::display {
-
-// Whether the monitors beside the saver's own get walks of their own (W16_MONITORS); told
-// once as the driver is made, before any cover is.
-void PlanMonitorWalks(const Settings& settings);
 
 // One hosted run of this program per cover window: `/proc/self/exe -window-id COVER`,
 // with the saver's environment and its choice of clearing, so each draws into its own
@@ -31,8 +23,7 @@ class MonitorWalks {
     MonitorWalks(const MonitorWalks&) = delete;
     MonitorWalks& operator=(const MonitorWalks&) = delete;
 
-    // Starts a walk in `window`, black at first or over what the window shows; nothing
-    // where the walks are off.
+    // Starts a walk in `window`, black at first or over what the window shows.
     void Start(unsigned long window, bool black);
     // Ends the walk in `window`, if there is one.
     void End(unsigned long window);
