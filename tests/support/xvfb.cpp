@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -16,6 +17,26 @@
 #include <X11/Xutil.h>
 
 namespace w16test {
+namespace {
+
+// Ends a child and waits for it. An X server notes a SIGTERM in a flag that it looks at
+// before it sleeps: one that lands between the look and the sleep is seen only at its next
+// wake-up, which on an idle server is minutes away. So the signal is sent again until it
+// ends, each one waking it; one that still lives after 10 s is killed.
+void EndChild(pid_t pid) {
+    for (int tries = 0; tries < 100; ++tries) {
+        kill(pid, SIGTERM);
+        for (int wait = 0; wait < 100; ++wait) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
 
 void XServer::Start(const std::vector<std::string>& argv, const std::string& host) {
     int fds[2];
@@ -51,10 +72,8 @@ void XServer::Start(const std::vector<std::string>& argv, const std::string& hos
 }
 
 void XServer::Stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        EndChild(pid_);
     pid_ = -1;
 }
 
@@ -95,10 +114,8 @@ Child::Child(const std::vector<std::string>& argv) {
 }
 
 Child::~Child() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        EndChild(pid_);
 }
 
 namespace {
