@@ -208,6 +208,8 @@ int Tell(const std::string& text) {
 void WriteSnapshot(System& system, const std::string& path) {
     if (path.empty())
         return;
+    // The picture is of the whole screen, the desktop under the program's windows too.
+    system.display().screen().ReadLateStart();
     std::string error;
     if (!display::WritePng(system.display().screen(), path, &error)) {
         std::fprintf(stderr, "w16: W16_SNAPSHOT: cannot write '%s': %s\n", path.c_str(),

@@ -33,6 +33,7 @@ Display::Display(const Settings& settings, kernel::Clock& clock, const DriverFac
     SIZE size{};
     std::optional<Picture> desktop;
     uint32_t* framebuffer = nullptr;
+    bool later = false;
     // A screen too large for the memory there is is refused before it is allocated, the
     // size asked for before the driver opens one, the size it opened after. A screen of
     // one pixel stands in for one refused or never opened.
@@ -48,10 +49,12 @@ Display::Display(const Settings& settings, kernel::Clock& clock, const DriverFac
         size = SIZE{1, 1};
     } else {
         size = opened.value();
-        if (!(framebuffer = driver_->Framebuffer()))
+        framebuffer = driver_->Framebuffer();
+        later = driver_->ReadsDesktopLater();
+        if (!framebuffer && !later)
             desktop = driver_->Desktop();
     }
-    if (error_.empty() && !desktop && !settings.desktop.empty())
+    if (error_.empty() && !desktop && !later && !settings.desktop.empty())
         desktop = ReadPng(settings.desktop, size);
     // A picture of the screen's size becomes the screen; any other is copied in.
     if (framebuffer) {
@@ -61,23 +64,33 @@ Display::Display(const Settings& settings, kernel::Clock& clock, const DriverFac
     } else if (desktop && desktop->width == size.cx && desktop->height == size.cy) {
         screen_ = std::make_unique<Screen>(size.cx, size.cy, std::move(desktop->pixels));
     } else {
-        MakeScreen(size);
+        MakeScreen(size, later);
         if (desktop)
             Paint(*screen_, *desktop);
     }
     // The screen now holds the picture: no second copy of it stays.
     desktop.reset();
-    screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
+    if (later && error_.empty()) {
+        // Nothing shows yet: the picture comes where it is first needed, and shows then.
+        Driver* driver = driver_.get();
+        screen_->StartLater([driver](std::span<uint32_t> into) {
+            if (!driver->ReadDesktop(into))
+                std::fill(into.begin(), into.end(), kDesktopColour);
+        });
+    } else {
+        screen_->MarkDirty(RECT{0, 0, size.cx, size.cy});
+    }
     if (driver_)
         driver_->UseScreen(*screen_);
 }
 
 // A screen that is refused or cannot be had is reported like one the driver could not
 // open; a screen of one pixel stands in, so that the platform can still be made and taken
-// down.
-void Display::MakeScreen(SIZE size) {
+// down. One whose picture comes later is left unwritten.
+void Display::MakeScreen(SIZE size, bool later) {
     try {
-        screen_ = std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
+        screen_ = later ? std::make_unique<Screen>(size.cx, size.cy)
+                        : std::make_unique<Screen>(size.cx, size.cy, kDesktopColour);
     } catch (const std::bad_alloc&) {
         error_ = "not enough memory for a " + std::to_string(size.cx) + "x" +
                  std::to_string(size.cy) + " screen";

@@ -3,7 +3,8 @@
 // Without a driver factory the screen lives in memory only (what unit tests draw on); with
 // one, the driver is made on the platform's clock and opened first, so that the screen
 // takes the size it got, and the screen starts as the driver's desktop picture, the
-// W16_DESKTOP picture or the desktop colour.
+// W16_DESKTOP picture or the desktop colour; or, where the driver reads the desktop only
+// when it is first needed, gets it then.
 #pragma once
 
 #include <memory>
@@ -36,7 +37,7 @@ class Display {
     void Present();
 
   private:
-    void MakeScreen(SIZE size);
+    void MakeScreen(SIZE size, bool later);
 
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<Screen> screen_;

@@ -129,9 +129,16 @@ class Driver {
     // The picture the screen starts with: the desktop under the program, where the driver
     // can get one. Called once, right after Open.
     virtual std::optional<Picture> Desktop() { return std::nullopt; }
+    // Whether the driver reads the desktop only when the screen first needs it (through
+    // ReadDesktop), as a saver shows it and a dialog never does; then Desktop is not asked.
+    virtual bool ReadsDesktopLater() const { return false; }
+    // Reads the desktop under the program into `into`, the screen's size row after row;
+    // false where it cannot be had. Asked at most once, by a driver that reads it later.
+    virtual bool ReadDesktop(std::span<uint32_t> into) { return false; }
     // Memory of the opened screen's size, row after row, that the driver presents from
-    // and that already holds the screen's first picture (the desktop): the screen lives
-    // in it from the start, and Desktop is not asked. Null where the driver has none.
+    // and that already holds the screen's first picture (the desktop, unless the driver
+    // reads it later): the screen lives in it from the start, and Desktop is not asked.
+    // Null where the driver has none.
     virtual uint32_t* Framebuffer() { return nullptr; }
     // The Display gives the driver its screen once it exists, before the first Present:
     // the screen the driver shows (on an expose, a snapshot) from then on. It outlives the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace w16::display {
 namespace {
@@ -71,6 +72,16 @@ Screen::Screen(int width, int height, std::vector<uint32_t> picture)
 Screen::Screen(int width, int height, std::span<uint32_t> memory)
     : width_(width), height_(height), pixels_(memory.data()) {}
 
+// calloc's large blocks are fresh pages of zeros, which it does not write.
+Screen::Screen(int width, int height)
+    : width_(width),
+      height_(height),
+      zeros_(static_cast<uint32_t*>(std::calloc(Count(), sizeof(uint32_t)))),
+      pixels_(zeros_.get()) {
+    if (!pixels_)
+        throw std::bad_alloc();
+}
+
 void Screen::MoveInto(uint32_t* memory) {
     if (memory == pixels_)
         return;
@@ -78,18 +89,43 @@ void Screen::MoveInto(uint32_t* memory) {
         std::copy_n(pixels_, Count(), memory);
         pixels_ = memory;
         std::vector<uint32_t>().swap(own_);
+        zeros_.reset();
     } else {
         own_.assign(pixels_, pixels_ + Count());
         pixels_ = own_.data();
     }
 }
 
+void Screen::StartLater(LateStart::Reader read) {
+    late_ = LateStart::Make(width_, height_, read);
+    if (!late_)
+        read(Pixels());
+}
+
+void Screen::BeforeRead(const RECT& read) {
+    RECT r = Clipped(read);
+    if (late_ && r.left < r.right && r.top < r.bottom && late_->AnyUndrawn(r))
+        ReadLateStart();
+}
+
+void Screen::ReadLateStart() {
+    std::unique_ptr<LateStart> late = std::move(late_);
+    if (late && late->ReadInto(Pixels()))
+        MarkDirty(RECT{0, 0, static_cast<int16_t>(width_), static_cast<int16_t>(height_)});
+}
+
+RECT Screen::Clipped(const RECT& r) const {
+    return RECT{std::max<int16_t>(r.left, 0), std::max<int16_t>(r.top, 0),
+                std::min<int16_t>(r.right, static_cast<int16_t>(width_)),
+                std::min<int16_t>(r.bottom, static_cast<int16_t>(height_))};
+}
+
 void Screen::MarkDirty(const RECT& changed) {
-    RECT r{std::max<int16_t>(changed.left, 0), std::max<int16_t>(changed.top, 0),
-           std::min<int16_t>(changed.right, static_cast<int16_t>(width_)),
-           std::min<int16_t>(changed.bottom, static_cast<int16_t>(height_))};
+    RECT r = Clipped(changed);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
+    if (late_)
+        late_->Paint(r);
     // Overlapping rectangles merge, so one animation step stays one rectangle and the
     // list stays short; disjoint ones are presented separately.
     for (bool merged = true; merged;) {

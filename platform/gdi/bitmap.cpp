@@ -66,6 +66,7 @@ BOOL Stretch(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int x
     blit.from =
         Box{from.box.left + sourceTarget.origin.x, from.box.top + sourceTarget.origin.y,
             from.box.right + sourceTarget.origin.x, from.box.bottom + sourceTarget.origin.y};
+    sourceTarget.Reading(blit.from);
     blit.mirrorX = to.flipX != from.flipX;
     blit.mirrorY = to.flipY != from.flipY;
     DcRowSource rows(*source, sourceTarget, *dest, destTarget);
@@ -173,5 +174,6 @@ COLORREF WINAPI GetPixel(HDC hdc, int nXPos, int nYPos) {
     int x, y;
     if (!dc || !PixelAt(*dc, nXPos, nYPos, target, x, y))
         return CLR_INVALID;
+    target.Reading(Box{x, y, x + 1, y + 1});
     return ColourOf(target.Row(y)[x]);
 }

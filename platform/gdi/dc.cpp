@@ -2,6 +2,7 @@
 // device capabilities, and the two primitives that text output builds on.
 #include "gdi/dc.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "display/screen.h"
@@ -76,11 +77,23 @@ DeviceContext* FindDc(HDC hdc, const char* function) {
     return dc;
 }
 
+namespace {
+
+RECT ScreenRectOf(const Box& box) {
+    auto held = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    return RECT{held(box.left), held(box.top), held(box.right), held(box.bottom)};
+}
+
+}  // namespace
+
 void Target::Changed(const Box& box) const {
-    if (screen) {
-        screen->MarkDirty(RECT{static_cast<int16_t>(box.left), static_cast<int16_t>(box.top),
-                               static_cast<int16_t>(box.right), static_cast<int16_t>(box.bottom)});
-    }
+    if (screen)
+        screen->MarkDirty(ScreenRectOf(box));
+}
+
+void Target::Reading(const Box& box) const {
+    if (screen)
+        screen->BeforeRead(ScreenRectOf(box));
 }
 
 bool TargetOf(DeviceContext& dc, Target& target) {

@@ -114,6 +114,9 @@ struct Target {
 
     // Notes a changed rectangle (block coordinates) when the target is the screen.
     void Changed(const Box& box) const;
+    // Notes, before it is read, a rectangle (block coordinates) whose pixels are about to
+    // be read when the target is the screen: its first picture may still be to come.
+    void Reading(const Box& box) const;
     uint32_t* Row(int y) const { return bits + y * stride; }
 };
 

@@ -49,6 +49,7 @@ class PenPainter {
         back_ = PixelOf(dc, dc.state.bkColour, target_.mono);
         opaqueGaps_ = dc.state.bkMode == OPAQUE;
         rop_ = RopRowOf(TernaryOfRop2(dc.state.rop2));
+        readsTarget_ = RopUsesDestination(TernaryOfRop2(dc.state.rop2));
         // Points farther off than this from every clip rectangle draw nothing, so a line
         // running far beyond the target costs a step and a test per point.
         reach_ = Box{target_.width, target_.height, 0, 0};
@@ -129,6 +130,8 @@ class PenPainter {
                 continue;
             int n = piece.right - piece.left;
             row_.assign(n, colour);
+            if (readsTarget_)
+                target_.Reading(piece);
             for (int py = piece.top; py < piece.bottom; ++py) {
                 rop_(target_.Row(py) + piece.left, row_.data(), row_.data(), n);
             }
@@ -150,6 +153,7 @@ class PenPainter {
     uint32_t pen_ = 0, back_ = 0;
     bool opaqueGaps_ = true;
     RopRow rop_ = nullptr;
+    bool readsTarget_ = false;  // the ROP2 reads what it draws over
     Box bounds_;
     Box reach_;  // device coordinates
     std::vector<uint32_t> row_;

@@ -201,7 +201,10 @@ bool RunBlit(const Blit& blit) {
 
     std::vector<uint32_t> patternRow, sourceRow;
     std::vector<int> columns;
+    bool readsTarget = RopUsesDestination(blit.rop);
     ForEachClipped(target, to, [&](Box piece) {
+        if (readsTarget)
+            target.Reading(piece);
         // The source columns of the piece; cut the piece to the columns inside the source.
         int left = piece.left, right = piece.right;
         if (identity) {

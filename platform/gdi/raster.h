@@ -98,6 +98,9 @@ inline bool RopUsesPattern(BYTE r) {
 inline bool RopUsesSource(BYTE r) {
     return ((r >> 2) ^ r) & 0x33;
 }
+inline bool RopUsesDestination(BYTE r) {
+    return ((r >> 1) ^ r) & 0x55;
+}
 // The ternary operation that does what a binary (pen) operation R2_* does: the same for
 // either source bit. 0 for a code outside R2_BLACK..R2_WHITE.
 BYTE TernaryOfRop2(int rop2);

@@ -41,6 +41,13 @@ const w16::display::TopLevelWindow kDialog{
 const w16::display::TopLevelWindow kOwned{
     .id = 2, .rect = RECT{500, 300, 700, 400}, .title = "Change Password", .owner = 1};
 
+// Draws as GDI does: the pixels, and the note of what changed.
+void Fill(w16::display::Screen& screen, RECT r, uint32_t colour) {
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, colour);
+    screen.MarkDirty(r);
+}
+
 class SdlDriver : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -61,35 +68,24 @@ class SdlDriver : public testing::Test {
         ASSERT_TRUE(x_->connected());
     }
     void TearDown() override {
-        driver_.reset();
+        Close();
         x_.reset();
     }
 
-    // Opens the driver and, as a saver, places a window that covers the screen; then,
-    // unless told not to, presents the whole screen as the Display does first of all.
+    // Opens the driver through a Display, which makes the screen, and, as a saver, places a
+    // window that covers the screen; then, unless told not to, presents the whole screen.
     SIZE Open(bool saver = true, bool present = true) {
-        w16::display::DriverResult made = w16::display::CreateSdlDriver(settings_, clock_);
-        EXPECT_TRUE(made.ok()) << made.error();
-        if (!made.ok())
-            return SIZE{0, 0};
-        driver_ = std::move(made.value());
         w16::display::ScreenRequest request;
         request.title = kTitle;
         request.icon = icon_;
-        w16::display::Result<SIZE> opened = driver_->Open(request);
-        EXPECT_TRUE(opened.ok()) << opened.error();
-        if (!opened.ok())
+        display_ = std::make_unique<w16::display::Display>(settings_, clock_,
+                                                           w16::display::CreateSdlDriver, request);
+        EXPECT_TRUE(display_->ok()) << display_->error();
+        if (!display_->ok())
             return SIZE{0, 0};
-        SIZE size = opened.value();
-        // As the Display makes it: in the driver's framebuffer where it offers one.
-        if (uint32_t* framebuffer = driver_->Framebuffer()) {
-            std::size_t count = static_cast<std::size_t>(size.cx) * size.cy;
-            screen_ = std::make_unique<w16::display::Screen>(
-                size.cx, size.cy, std::span<uint32_t>(framebuffer, count));
-        } else {
-            screen_ = std::make_unique<w16::display::Screen>(size.cx, size.cy, 0);
-        }
-        driver_->UseScreen(*screen_);
+        driver_ = display_->driver();
+        screen_ = &display_->screen();
+        SIZE size{static_cast<int16_t>(screen_->width()), static_cast<int16_t>(screen_->height())};
         if (saver) {
             driver_->PlaceWindow(w16::display::TopLevelWindow{.id = kSaverWindow,
                                                               .rect = RECT{0, 0, size.cx, size.cy},
@@ -100,6 +96,13 @@ class SdlDriver : public testing::Test {
             PresentAll();
         Settle();
         return size;
+    }
+
+    // Ends the driver, and the screen with it.
+    void Close() {
+        display_.reset();
+        driver_ = nullptr;
+        screen_ = nullptr;
     }
 
     void PresentAll() {
@@ -144,8 +147,9 @@ class SdlDriver : public testing::Test {
     std::unique_ptr<w16test::XClient> x_;
     w16::Settings settings_;
     w16::kernel::Clock clock_ = w16::kernel::Clock::Real();
-    std::unique_ptr<Driver> driver_;
-    std::unique_ptr<w16::display::Screen> screen_;
+    std::unique_ptr<w16::display::Display> display_;
+    Driver* driver_ = nullptr;                // the Display's
+    w16::display::Screen* screen_ = nullptr;  // the Display's
     std::vector<InputEvent> seen_;
     std::optional<w16::display::Picture> icon_;  // the window's icon, when a test gives one
 };
@@ -159,9 +163,33 @@ TEST_F(SdlDriver, FullScreenCoversTheMonitorAndStartsAsTheDesktop) {
     EXPECT_EQ(size.cy, 1080);
     // Xvfb has shared memory: the desktop is read into the framebuffer the screen lives in.
     ASSERT_TRUE(driver_->Framebuffer());
+    EXPECT_EQ(screen_->Pixels().data(), driver_->Framebuffer());
     EXPECT_EQ(screen_->Row(500)[700], 0x336699u);
     EXPECT_EQ(screen_->Row(1079)[1919], 0x336699u);
-    EXPECT_FALSE(driver_->Desktop()) << "no second copy of it";
+}
+
+// A dialog alone never needs the desktop, and none is read; a saver's window brings it,
+// under what was drawn before.
+TEST_F(SdlDriver, TheDesktopIsReadWhenASaverComesAndNeverForADialog) {
+    x_->PaintDesktop(kDesktop);
+    SIZE size = Open(false, false);
+    Fill(*screen_, kDialog.rect, kDialogColour);
+    driver_->PlaceWindow(kDialog);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(screen_->Row(10)[10], 0u) << "outside the dialog nothing was read";
+    EXPECT_EQ(x_->Pixel(150, 100), kDialogColour);
+
+    driver_->RemoveWindow(kDialog.id);
+    driver_->PlaceWindow(w16::display::TopLevelWindow{
+        .id = kSaverWindow, .rect = RECT{0, 0, size.cx, size.cy}, .popup = true, .topmost = true});
+    EXPECT_EQ(screen_->Row(10)[10], 0u) << "the saver may still draw over all of it";
+    PresentAll();
+    Settle();
+    EXPECT_EQ(screen_->Row(10)[10], kDesktop) << "read as the saver's window first shows";
+    EXPECT_EQ(screen_->Row(100)[150], kDialogColour) << "what was drawn stays";
+    EXPECT_EQ(x_->Pixel(10, 10), kDesktop);
+    EXPECT_EQ(x_->Pixel(150, 100), kDialogColour);
 }
 
 // A task that ends before it shows anything (a second saver) shows nothing at all.
@@ -302,7 +330,7 @@ TEST_F(SdlDriver, RealKeysCarryTheTextTheyTyped) {
                                           std::string(1, w16::display::kUntypable), ""};
         EXPECT_EQ(typed, expected) << (grab ? "grabbed" : "focused");
         EXPECT_EQ(alone, std::vector<std::string>{"\xFC"}) << (grab ? "grabbed" : "focused");
-        driver_.reset();
+        Close();
         seen_.clear();
     }
 }
@@ -353,11 +381,6 @@ std::string NameOf(unsigned long window) {
     }
     XCloseDisplay(display);
     return name;
-}
-
-void Fill(w16::display::Screen& screen, RECT r, uint32_t colour) {
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, colour);
 }
 
 // Outside saver mode each top-level window is a native window of its own where the window
@@ -474,19 +497,15 @@ TEST_F(SdlDriver, AScaledSaverShowsTheDesktopCopyAtTheScaledSize) {
     x_->PaintDesktop(kDesktop);
     unsigned long corner = x_->CreateWindow(0, 0, 4, 4, 0xFFFF00);
     settings_.scale = 2;
-    SIZE size = Open(true, false);
+    SIZE size = Open();
     x_->DestroyWindow(corner);
     EXPECT_EQ(size.cx, 960);
     EXPECT_EQ(size.cy, 540);
     EXPECT_FALSE(driver_->Framebuffer()) << "the screen is not the monitor's image";
-    std::optional<w16::display::Picture> desktop = driver_->Desktop();
-    ASSERT_TRUE(desktop);
-    ASSERT_EQ(desktop->width, 960);
-    ASSERT_EQ(desktop->height, 540);
-    EXPECT_EQ(desktop->pixels[0], 0xFFFF00u);
-    EXPECT_EQ(desktop->pixels[1], 0xFFFF00u) << "the monitor's pixel 2";
-    EXPECT_EQ(desktop->pixels[2], kDesktop) << "the monitor's pixel 4";
-    EXPECT_EQ(desktop->pixels[959 + 539 * 960], kDesktop);
+    EXPECT_EQ(screen_->Row(0)[0], 0xFFFF00u);
+    EXPECT_EQ(screen_->Row(0)[1], 0xFFFF00u) << "the monitor's pixel 2";
+    EXPECT_EQ(screen_->Row(0)[2], kDesktop) << "the monitor's pixel 4";
+    EXPECT_EQ(screen_->Row(539)[959], kDesktop);
     Fill(*screen_, RECT{0, 0, size.cx, size.cy}, 0x000000);
     Fill(*screen_, RECT{959, 539, 960, 540}, 0xFFFFFF);
     PresentAll();
@@ -521,7 +540,7 @@ TEST_F(SdlDriver, ARunningSaverHoldsTheKeyboardAndItsScreenWhileItsWindowCoversI
         EXPECT_TRUE(x_->KeyboardFree()) << removed;
         EXPECT_EQ(x_->FindWindow(kTitle), 0u) << "the full-screen window is gone";
         EXPECT_NE(x_->FindWindow("Grallix", std::chrono::milliseconds(2000)), 0u) << removed;
-        driver_.reset();
+        Close();
     }
 }
 
@@ -548,7 +567,7 @@ TEST_F(SdlDriver, AWindowDestroyedFromOutsideEndsTheTaskWithoutACrash) {
     driver_->WarpCursor(POINT{5, 5});
     driver_->PlaceWindow(kDialog);
     driver_->RemoveWindow(kSaverWindow);
-    driver_.reset();
+    Close();
 }
 
 TEST_F(SdlDriver, ATerminateRequestWakesAWaitThatSleeps) {

@@ -57,17 +57,14 @@ int StartVideo() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
-// A picture of the screen's size from the root's copy at the monitor's size: every
-// scale-th pixel, so that the scaled screen shows the desktop where it was.
-Picture Downsampled(const uint32_t* pixels, int width, SIZE size, int scale) {
-    Picture picture{size.cx, size.cy, {}};
-    picture.pixels.resize(static_cast<std::size_t>(size.cx) * size.cy);
+// The screen's pixels from the root's copy at the monitor's size: every scale-th pixel,
+// so that the scaled screen shows the desktop where it was.
+void Downsample(const uint32_t* pixels, int width, SIZE size, int scale, uint32_t* into) {
     for (int y = 0; y < size.cy; ++y) {
         const uint32_t* row = pixels + static_cast<std::size_t>(y) * scale * width;
-        for (int x = 0; x < size.cx; ++x)
-            picture.pixels[static_cast<std::size_t>(y) * size.cx + x] = row[x * scale];
+        uint32_t* to = into + static_cast<std::size_t>(y) * size.cx;
+        for (int x = 0; x < size.cx; ++x) to[x] = row[x * scale];
     }
-    return picture;
 }
 
 // The display SDL was to open, as the window system's variables name it.
@@ -101,8 +98,8 @@ SdlDriver::~SdlDriver() {
 }
 
 // The screen is the primary monitor divided by the scale. Whether the program runs as a
-// saver is learnt from its windows later, so the full-screen window is made now, hidden,
-// and the desktop copied while nothing of ours is mapped.
+// saver is learnt from its windows later, so the full-screen window is made now, hidden;
+// the desktop is copied when the screen first needs it (ReadDesktop).
 Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
@@ -121,7 +118,13 @@ Result<SIZE> SdlDriver::Open(const ScreenRequest& request) {
         return *failure;
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    ReadDesktop();
+    // The framebuffer's pages are made as they are first written: a dialog's cost does not
+    // grow with the monitor.
+    if (xDisplay_) {
+        framebuffer_ =
+            X11Framebuffer::Create(xDisplay_, size_.cx * monitor_.scale, size_.cy * monitor_.scale);
+    }
+    screenInFramebuffer_ = framebuffer_ && monitor_.scale == 1;
     // Without a framebuffer of the driver's own the screen shows through SDL's window
     // surface: where SDL gives none the saver would run showing nothing.
     if (!framebuffer_ && !SDL_GetWindowSurface(screenWindow_->sdl()))
@@ -166,28 +169,26 @@ std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request)
     return std::nullopt;
 }
 
-// The desktop is copied while no window of ours is mapped, or it would show one: into the
-// framebuffer where there is one, which the read begun before SDL started is where the
-// root is the monitor. A scaled screen gets it at its own size.
-void SdlDriver::ReadDesktop() {
-    std::unique_ptr<X11DesktopRead> early = std::move(desktopRead_);
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
-        return;
+// The desktop is copied while no window of ours is mapped, or it would show one; the
+// screen asks when a saver's window is placed, or sooner when the program reads it. It is
+// read into the framebuffer where that is not the screen or is what is read into, and
+// otherwise apart, so that what the program drew meanwhile stays.
+bool SdlDriver::ReadDesktop(std::span<uint32_t> into) {
     int width = size_.cx * monitor_.scale, height = size_.cy * monitor_.scale;
-    if (xDisplay_ && early)
-        framebuffer_ = early->Take(xDisplay_, monitor_.x, monitor_.y, width, height);
-    bool read = framebuffer_ != nullptr;
-    if (xDisplay_ && !framebuffer_)
-        framebuffer_ = X11Framebuffer::Create(xDisplay_, width, height);
-    if (framebuffer_ && (read || framebuffer_->ReadRoot(monitor_.x, monitor_.y))) {
-        screenInFramebuffer_ = monitor_.scale == 1;
-        if (!screenInFramebuffer_)
-            desktop_ = Downsampled(framebuffer_->pixels(), width, size_, monitor_.scale);
-        return;
+    if (!xDisplay_ || into.size() != static_cast<std::size_t>(size_.cx) * size_.cy)
+        return false;
+    bool intoFramebuffer =
+        framebuffer_ && (!screenInFramebuffer_ || into.data() == framebuffer_->pixels());
+    if (intoFramebuffer && framebuffer_->ReadRoot(monitor_.x, monitor_.y)) {
+        if (into.data() != framebuffer_->pixels())
+            Downsample(framebuffer_->pixels(), width, size_, monitor_.scale, into.data());
+        return true;
     }
-    desktop_ = CopyX11Desktop(monitor_.x, monitor_.y, width, height);
-    if (desktop_ && monitor_.scale != 1)
-        desktop_ = Downsampled(desktop_->pixels.data(), width, size_, monitor_.scale);
+    std::optional<Picture> desktop = CopyX11Desktop(monitor_.x, monitor_.y, width, height);
+    if (!desktop)
+        return false;
+    Downsample(desktop->pixels.data(), width, size_, monitor_.scale, into.data());
+    return true;
 }
 
 // The screen moves into the memory presented from, where that is the framebuffer.
@@ -205,12 +206,8 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
         getgid() == getegid()) {
         UseComposeCache(settings.composeCache);
     }
-    // Where SDL may run on X11, the desktop is read meanwhile.
-    std::unique_ptr<X11DesktopRead> desktopRead;
-    if (!settings.xDisplay.empty()) {
+    if (!settings.xDisplay.empty())
         EndRunOnLostX11Display();
-        desktopRead = std::make_unique<X11DesktopRead>(settings.xDisplay);
-    }
     SetHints();
     if (StartVideo() != 0) {
         Failure failure{"SDL cannot open the display " + DisplayName(settings) + ": " +
@@ -234,7 +231,7 @@ DriverResult CreateSdlDriver(const Settings& settings, kernel::Clock& clock) {
     if (!settings.scale && !settings.xDisplay.empty() && DefaultScale(desktopScale) == 1)
         desktopScale.xftDpi = ReadX11ResourceDpi(settings.xDisplay);
     return std::make_unique<SdlDriver>(settings.scale, std::move(desktopScale),
-                                       settings.everyMonitorWalks, clock, std::move(desktopRead));
+                                       settings.everyMonitorWalks, clock);
 }
 
 }  // namespace w16::display

@@ -22,7 +22,6 @@
 #include "display/sdl/native_window.h"
 #include "display/sdl/monitor_scale.h"
 #include "display/x11/x11_covers.h"
-#include "display/x11/x11_desktop_read.h"
 #include "display/x11/x11_framebuffer.h"
 #include "display/x11/x11_lock.h"
 #include "kernel/clock.h"
@@ -35,20 +34,19 @@ class SdlDriver final : public Driver {
     // that the desktop groups its windows and finds its icon and launcher under that name.
     static constexpr const char* kWindowClass = "grallix";
 
-    SdlDriver(int scale, DesktopScale desktopScale, bool everyMonitorWalks, kernel::Clock& clock,
-              std::unique_ptr<X11DesktopRead> desktopRead)
+    SdlDriver(int scale, DesktopScale desktopScale, bool everyMonitorWalks, kernel::Clock& clock)
         : scale_(scale),
           desktopScale_(std::move(desktopScale)),
           everyMonitorWalks_(everyMonitorWalks),
           clock_(clock),
-          desktopRead_(std::move(desktopRead)),
           wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         wakeEvent_ = SDL_RegisterEvents(1);
     }
     ~SdlDriver() override;
 
     Result<SIZE> Open(const ScreenRequest& request) override;
-    std::optional<Picture> Desktop() override { return std::move(desktop_); }
+    bool ReadsDesktopLater() const override { return xDisplay_ != nullptr; }
+    bool ReadDesktop(std::span<uint32_t> into) override;
     uint32_t* Framebuffer() override {
         return screenInFramebuffer_ ? framebuffer_->pixels() : nullptr;
     }
@@ -67,7 +65,6 @@ class SdlDriver final : public Driver {
 
   private:
     std::optional<Failure> OpenScreenWindow(const ScreenRequest& request);
-    void ReadDesktop();
     void EnterSaverMode(uint32_t id);
     void LeaveSaverMode();
     // Holds the keyboard and the mouse for the saver's window, from when it maps.
@@ -102,13 +99,11 @@ class SdlDriver final : public Driver {
     SIZE size_{0, 0};
     bool managed_ = false;  // a window manager runs
     std::optional<Picture> icon_;
-    std::unique_ptr<X11DesktopRead> desktopRead_;  // begun before SDL started, where on X11
     Uint32 wakeEvent_ = 0;
     int wakeFd_;  // wakes a Wait that sleeps on the X11 connection (RequestTerminate)
     // While SDL finishes what X events began (settle, below): until when it is pumped on
     // every wake; 0: it is pumped only when the connection has events.
     uint64_t settleUntil_ = 0;
-    std::optional<Picture> desktop_;
     POINT pointer_{};
     // On X11, where the pointer was on the root window at the X event that SDL's next mouse
     // event comes from (SDL hands over the raw event first).

@@ -188,6 +188,8 @@ std::vector<NativeWindow*> SdlDriver::Shown() {
 // the grab asked for; a native window takes the focus only when it is the active one.
 void SdlDriver::Map(NativeWindow& window) {
     if (&window == screenWindow_.get()) {
+        // What the saver has not drawn over by its first presentation shows the desktop.
+        screen_->ReadLateStart();
         if (covers_)
             covers_->Show(StartsBlack(*screen_));
         // On X11 the lock holds the input before the window maps: no key typed meanwhile

@@ -20,20 +20,10 @@ namespace {
 struct Attachment {
     Display* display = nullptr;
     GC gc = nullptr;
-    bool owned = false;  // the connection is the image's, closed with the attachment
 
     void Release(XShmSegmentInfo* segment) {
         if (!display)
             return;
-        // A connection that closes lets the server's side go, and has put nothing; the
-        // context's memory here is freed all the same.
-        if (owned) {
-            if (gc)
-                XFreeGC(display, gc);
-            XCloseDisplay(display);
-            *this = Attachment{};
-            return;
-        }
         if (gc) {
             // The server may still be reading a put: it finishes before the memory goes.
             XSync(display, False);
@@ -74,12 +64,10 @@ struct X11Framebuffer::Parts {
     }
 };
 
-std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width, int height,
-                                                       bool ownDisplay) {
+std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width, int height) {
     auto parts = std::make_unique<Parts>();
     Display* x = static_cast<Display*>(display);
-    // Closed with the parts, whatever becomes of them.
-    parts->attachment = Attachment{.display = x, .owned = ownDisplay};
+    parts->attachment = Attachment{.display = x};
     // A remote display (no shared memory) or an image with another layout: SDL's surface.
     if (!x || !XShmQueryExtension(x) || width <= 0 || height <= 0)
         return nullptr;
@@ -101,9 +89,6 @@ std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* display, int width,
     shmctl(parts->segment.shmid, IPC_RMID, nullptr);
     if (at == reinterpret_cast<void*>(-1))
         return nullptr;
-    // Its pages made at once: touched one by one (by the desktop's copy, then by the pass
-    // over it) each would cost a fault, together several times the copy itself.
-    madvise(at, static_cast<std::size_t>(image->bytes_per_line) * height, MADV_POPULATE_WRITE);
     parts->segment.shmaddr = image->data = static_cast<char*>(at);
     parts->segment.readOnly = False;
     if (!(parts->attachment.gc = Attach(x, &parts->segment)))
@@ -118,11 +103,15 @@ X11Framebuffer::~X11Framebuffer() = default;
 
 bool X11Framebuffer::ReadRoot(int x, int y) {
     Display* display = parts_->attachment.display;
+    std::size_t count = static_cast<std::size_t>(parts_->image->width) * parts_->image->height;
+    // The pages are made together before the copy fills them all: touched one by one (by
+    // the copy, then by the pass over it) each would cost a fault, together several times
+    // the copy itself. Until then only what is presented has pages.
+    madvise(pixels_, count * sizeof *pixels_, MADV_POPULATE_WRITE);
     if (!XShmGetImage(display, DefaultRootWindow(display), parts_->image, x, y, AllPlanes)) {
         return false;
     }
     // The pixels carry nothing above their colour bits, as the screen's never do.
-    std::size_t count = static_cast<std::size_t>(parts_->image->width) * parts_->image->height;
     for (std::size_t i = 0; i < count; ++i) pixels_[i] &= 0xFFFFFF;
     return true;
 }
@@ -139,18 +128,6 @@ void X11Framebuffer::Put(unsigned long window, int x, int y, int width, int heig
                          int toY) {
     XShmPutImage(parts_->attachment.display, window, parts_->attachment.gc, parts_->image, x, y,
                  toX, toY, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
-}
-
-bool X11Framebuffer::MoveTo(void* display) {
-    Display* x = static_cast<Display*>(display);
-    // Attaching names the segment anew on that connection; the old name is let go of.
-    XShmSegmentInfo before = parts_->segment;
-    GC gc = Attach(x, &parts_->segment);
-    if (!gc)
-        return false;
-    parts_->attachment.Release(&before);
-    parts_->attachment = Attachment{.display = x, .gc = gc};
-    return true;
 }
 
 }  // namespace w16::display

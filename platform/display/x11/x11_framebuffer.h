@@ -16,10 +16,9 @@ class X11Framebuffer {
   public:
     // An image for the windows of the default screen of `display` (SDL's Display*
     // connection, on which it makes its requests); null where the server has no shared
-    // memory or another pixel format than the screen's 0x00RRGGBB. With `ownDisplay` the
-    // image owns the connection and closes it when it goes or moves.
-    static std::unique_ptr<X11Framebuffer> Create(void* display, int width, int height,
-                                                  bool ownDisplay = false);
+    // memory or another pixel format than the screen's 0x00RRGGBB. Its pages are made
+    // when first written.
+    static std::unique_ptr<X11Framebuffer> Create(void* display, int width, int height);
     ~X11Framebuffer();
     X11Framebuffer(const X11Framebuffer&) = delete;
     X11Framebuffer& operator=(const X11Framebuffer&) = delete;
@@ -33,9 +32,6 @@ class X11Framebuffer {
     // Queues the image's rectangle at (x, y) for `window`, at (toX, toY) there; the
     // connection's next flush sends it.
     void Put(unsigned long window, int x, int y, int width, int height, int toX, int toY);
-    // Makes its requests on `display` from now on (the same server's): attached there, let
-    // go of on the connection it had. False, the image unchanged, where that one refuses.
-    bool MoveTo(void* display);
 
   private:
     struct Parts;
