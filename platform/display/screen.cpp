@@ -1,6 +1,7 @@
 // The virtual screen and its dirty rectangles.
 #include "display/screen.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,7 +94,20 @@ void Screen::MoveInto(uint32_t* memory) {
     } else {
         own_.assign(pixels_, pixels_ + Count());
         pixels_ = own_.data();
+        zeros_.reset();
     }
+}
+
+void Screen::MakePages() {
+    if (!zeros_)
+        return;
+    // madvise takes whole pages: the part of a page at either end is made when written.
+    auto page = static_cast<uintptr_t>(sysconf(_SC_PAGE_SIZE));
+    auto start = reinterpret_cast<uintptr_t>(zeros_.get());
+    uintptr_t first = (start + page - 1) & ~(page - 1);
+    uintptr_t end = (start + Count() * sizeof(uint32_t)) & ~(page - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 void Screen::StartLater(LateStart::Reader read) {

@@ -38,6 +38,10 @@ class Screen {
     std::span<uint32_t> Pixels() { return {pixels_, Count()}; }
     std::span<const uint32_t> Pixels() const { return {pixels_, Count()}; }
 
+    // Makes the pages of memory of its own that it has not written yet, all at once: for
+    // a screen about to be drawn all over, faster than a fault for each.
+    void MakePages();
+
     // Moves the pixels, copied, into `memory` (width x height pixels, row after row, which
     // stays valid until the next call), and gives up the screen's own; null moves them
     // back into memory of the screen's own. Nothing holds a pixel's address across this.

@@ -102,6 +102,11 @@ void SdlDriver::ActivateWindow(uint32_t id) {
 void SdlDriver::EnterSaverMode(uint32_t id) {
     saver_ = id;
     natives_.clear();
+    // The saver draws and shows all of the screen: its memory is made in one go.
+    if (screen_)
+        screen_->MakePages();
+    if (framebuffer_)
+        framebuffer_->MakePages();
     // The other monitors are copied while the saver's window is still unmapped.
     if (xDisplay_ && !covers_)
         covers_.emplace(xDisplay_, X11Rect{monitor_.x, monitor_.y, size_.cx * monitor_.scale,

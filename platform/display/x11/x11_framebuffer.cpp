@@ -104,16 +104,20 @@ X11Framebuffer::~X11Framebuffer() = default;
 bool X11Framebuffer::ReadRoot(int x, int y) {
     Display* display = parts_->attachment.display;
     std::size_t count = static_cast<std::size_t>(parts_->image->width) * parts_->image->height;
-    // The pages are made together before the copy fills them all: touched one by one (by
-    // the copy, then by the pass over it) each would cost a fault, together several times
-    // the copy itself. Until then only what is presented has pages.
-    madvise(pixels_, count * sizeof *pixels_, MADV_POPULATE_WRITE);
+    MakePages();
     if (!XShmGetImage(display, DefaultRootWindow(display), parts_->image, x, y, AllPlanes)) {
         return false;
     }
     // The pixels carry nothing above their colour bits, as the screen's never do.
     for (std::size_t i = 0; i < count; ++i) pixels_[i] &= 0xFFFFFF;
     return true;
+}
+
+// Touched one by one (by a copy, then by the pass over it) each page would cost a fault,
+// together several times the copy itself.
+void X11Framebuffer::MakePages() {
+    std::size_t bytes = static_cast<std::size_t>(parts_->image->bytes_per_line) * height();
+    madvise(pixels_, bytes, MADV_POPULATE_WRITE);
 }
 
 int X11Framebuffer::width() const {

@@ -26,6 +26,9 @@ class X11Framebuffer {
     uint32_t* pixels() const { return pixels_; }
     int width() const;
     int height() const;
+    // Makes all of its pages now, at once, for an image about to be written all over (a
+    // saver's screen); until then only what was written has pages.
+    void MakePages();
     // Reads the root window's area at (x, y) into the whole image: the desktop, while the
     // window is not mapped yet. False when the server refuses.
     bool ReadRoot(int x, int y);
