@@ -84,7 +84,7 @@ Screen::Screen(int width, int height)
 }
 
 void Screen::MoveInto(uint32_t* memory) {
-    if (memory == pixels_)
+    if (memory == pixels_ || (!memory && pixels_ == own_.data()))
         return;
     if (memory) {
         std::copy_n(pixels_, Count(), memory);

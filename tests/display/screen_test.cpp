@@ -31,6 +31,7 @@ TEST(ScreenMemory, PixelsMovedOutAndBackKeepTheirPictureAndTheDirtyList) {
     EXPECT_EQ(outside[2 * 4 + 3], 0x445566u);
 
     screen.MoveInto(nullptr);
+    screen.MoveInto(nullptr);  // already in its own memory: nothing to do
     EXPECT_NE(screen.Pixels().data(), outside.data());
     outside.assign(12, 0xFFFFFF);  // the outside memory may go now
     EXPECT_EQ(screen.Row(1)[2], 0xABCDEFu);
