@@ -489,6 +489,17 @@ TEST_F(SdlDriver, AScaledWindowShowsEachPixelTwiceOverAndTheMouseScalesBack) {
     ASSERT_TRUE(move);
     EXPECT_EQ(move->position.x, 125);
     EXPECT_EQ(move->position.y, 85);
+
+    // Made larger, it shows its new bottom-right pixel too.
+    w16::display::TopLevelWindow larger = kDialog;
+    larger.rect = RECT{100, 80, 500, 330};
+    Fill(*screen_, larger.rect, kDialogColour);
+    Fill(*screen_, RECT{498, 328, 499, 329}, 0xFFFFFF);
+    driver_->PlaceWindow(larger);
+    PresentAll();
+    Settle();
+    EXPECT_EQ(x_->Pixel(997, 657), 0xFFFFFFu);
+    EXPECT_EQ(x_->Pixel(995, 655), kDialogColour);
 }
 
 // A scaled saver: the screen starts as every other pixel of the desktop, so that the copy

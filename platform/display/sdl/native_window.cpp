@@ -85,6 +85,15 @@ void NativeWindow::Place(const RECT& rect, const Monitor& monitor) {
     }
 }
 
+X11Framebuffer* NativeWindow::ImageOfItsSize(int scale) {
+    int width = (rect_.right - rect_.left) * scale, height = (rect_.bottom - rect_.top) * scale;
+    if (!xDisplay_ || lost_)
+        return nullptr;
+    if (!image_ || image_->width() != width || image_->height() != height)
+        image_ = X11Framebuffer::Create(xDisplay_, width, height);
+    return image_.get();
+}
+
 bool NativeWindow::EchoOfPlace(int x, int y) {
     auto it = std::find_if(placed_.begin(), placed_.end(),
                            [&](const SDL_Point& p) { return p.x == x && p.y == y; });

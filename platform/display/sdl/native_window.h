@@ -6,12 +6,14 @@
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "display/screen.h"
 #include "display/sdl/monitor_scale.h"
+#include "display/x11/x11_framebuffer.h"
 
 namespace w16::display {
 
@@ -54,6 +56,10 @@ class NativeWindow {
     // Presents the rectangles through SDL's window surface (where the driver has no
     // framebuffer of its own).
     void PresentThroughSurface(const Screen& screen, std::span<const RECT> rects, int scale);
+    // On X11, a shared image of the window's own size, each pixel scale x scale, for a
+    // scaled screen: one the monitor's size would take whole pages for every row of it.
+    // Null where the server gives none.
+    X11Framebuffer* ImageOfItsSize(int scale);
 
   private:
     SDL_Window* window_;
@@ -63,8 +69,9 @@ class NativeWindow {
     bool shown_ = false;
     bool lost_ = false;
     bool presentAll_ = true;
-    SDL_Surface* surface_ = nullptr;  // while known to be valid
-    std::deque<SDL_Point> placed_;    // positions asked for that the window system may report
+    SDL_Surface* surface_ = nullptr;         // while known to be valid
+    std::unique_ptr<X11Framebuffer> image_;  // of its size, once asked for
+    std::deque<SDL_Point> placed_;  // positions asked for that the window system may report
 };
 
 // Copies the screen's rectangle `r` into `pixels` (rows `pitch` bytes apart, SDL pixel

@@ -270,14 +270,24 @@ void SdlDriver::PresentTo(std::span<NativeWindow* const> windows, const Screen& 
             window->PresentThroughSurface(screen, rects, scale);
             continue;
         }
+        // A scaled screen is copied into an image of the window's size where it is not the
+        // saver's: a dialog then costs its own pixels, not pages of the monitor's image.
+        X11Framebuffer* image = framebuffer_.get();
+        POINT imageOrigin{0, 0};
+        if (!screenInFramebuffer_ && window != screenWindow_.get()) {
+            if (X11Framebuffer* own = window->ImageOfItsSize(scale)) {
+                image = own;
+                imageOrigin = origin;
+            }
+        }
         for (const RECT& r : rects) {
             if (!screenInFramebuffer_) {
-                CopyScaled(screen, r, scale, POINT{0, 0}, framebuffer_->pixels(),
-                           framebuffer_->width() * 4, SDL_PIXELFORMAT_RGB888);
+                CopyScaled(screen, r, scale, imageOrigin, image->pixels(), image->width() * 4,
+                           SDL_PIXELFORMAT_RGB888);
             }
-            SDL_Rect from = ScaledRect(r, POINT{0, 0}, scale);
+            SDL_Rect from = ScaledRect(r, imageOrigin, scale);
             SDL_Rect to = ScaledRect(r, origin, scale);
-            framebuffer_->Put(window->xid(), from.x, from.y, from.w, from.h, to.x, to.y);
+            image->Put(window->xid(), from.x, from.y, from.w, from.h, to.x, to.y);
         }
     }
     // The requests are not flushed here: the wait that follows every presentation sends
