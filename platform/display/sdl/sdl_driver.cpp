@@ -170,7 +170,7 @@ std::optional<Failure> SdlDriver::OpenScreenWindow(const ScreenRequest& request)
 }
 
 // The desktop is copied while no window of ours is mapped, or it would show one; the
-// screen asks when a saver's window is placed, or sooner when the program reads it. It is
+// screen asks as a saver's window first shows, or sooner when the program reads it. It is
 // read into the framebuffer where that is not the screen or is what is read into, and
 // otherwise apart, so that what the program drew meanwhile stays.
 bool SdlDriver::ReadDesktop(std::span<uint32_t> into) {
