@@ -24,15 +24,11 @@ std::unique_ptr<LateStart> LateStart::Make(int width, int height, Reader read) {
     auto* bits = static_cast<uint64_t*>(std::calloc(words * height, sizeof(uint64_t)));
     if (!bits)
         return nullptr;
-    return std::unique_ptr<LateStart>(new LateStart(width, height, std::move(read), bits));
+    return std::unique_ptr<LateStart>(new LateStart(width, height, words, std::move(read), bits));
 }
 
-LateStart::LateStart(int width, int height, Reader read, uint64_t* bits)
-    : width_(width),
-      height_(height),
-      words_((static_cast<std::size_t>(width) + 63) / 64),
-      read_(std::move(read)),
-      bits_(bits) {}
+LateStart::LateStart(int width, int height, std::size_t words, Reader read, uint64_t* bits)
+    : width_(width), height_(height), words_(words), read_(std::move(read)), bits_(bits) {}
 
 template <class F>
 void LateStart::ForEachWord(int left, int right, F&& f) const {

@@ -37,7 +37,7 @@ class LateStart {
     // A row's bits from `left` to `right`, word by word: f(word index, mask of those bits).
     template <class F>
     void ForEachWord(int left, int right, F&& f) const;
-    LateStart(int width, int height, Reader read, uint64_t* bits);
+    LateStart(int width, int height, std::size_t words, Reader read, uint64_t* bits);
     uint64_t* Row(int y) const { return bits_.get() + static_cast<std::size_t>(y) * words_; }
 
     int width_;

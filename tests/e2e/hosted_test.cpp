@@ -4,10 +4,8 @@
 // shows no window of its own, never prompts for a password (the host locks), ends on
 // SIGTERM with 143, and refuses a window id that names no window.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,31 +89,15 @@ class HostedRun : public w16test::SaverOnXvfb {
             << "[Screen Saver.Grallix]\nClear=" << clear << "\nPWProtected=1\n";
     }
 
-    // Starts a program with the platform's files in this test's directory and its stderr
-    // in a file; `as` another user, when given.
+    // Starts a program as Spawn does, traced, its stderr in the file Said reads; kept to
+    // be ended with the test.
     pid_t Start(const std::vector<std::string>& argv,
                 const std::vector<std::pair<std::string, std::string>>& environment = {},
                 std::optional<uid_t> as = std::nullopt) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("WINDIR", windir_.path().c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
-            setenv("W16_TRACE", windir_.File("trace").c_str(), 1);
-            unsetenv("W16_DRIVER");
-            unsetenv("W16_DEBUG");
-            unsetenv("XSCREENSAVER_WINDOW");
-            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            int err = open(windir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-            dup2(err, 2);
-            if (as && (setgid(*as) != 0 || setuid(*as) != 0))
-                _exit(126);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
+        std::vector<std::pair<std::string, std::string>> traced{
+            {"W16_TRACE", windir_.File("trace")}};
+        traced.insert(traced.end(), environment.begin(), environment.end());
+        pid_t pid = Spawn(argv, traced, windir_.File("stderr"), as);
         if (pid > 0)
             started_.push_back(pid);
         return pid;

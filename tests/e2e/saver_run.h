@@ -2,6 +2,7 @@
 // started on it as the system starts a screen saver, its exit status, and screenshots.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <thread>
 
@@ -232,6 +234,35 @@ class SaverOnXvfb : public testing::Test {
             _exit(127);
         }
         ASSERT_GT(pid_, 0);
+    }
+
+    // Starts a program with the platform's files in this test's directory (none of the
+    // test's own W16_DRIVER, W16_DEBUG or XSCREENSAVER_WINDOW), the variables of
+    // `environment` set and its stderr appended to `errors`, which several programs may
+    // share; as `as`, another user, when given. It dies with the test.
+    pid_t Spawn(const std::vector<std::string>& argv,
+                const std::vector<std::pair<std::string, std::string>>& environment,
+                const std::string& errors, std::optional<uid_t> as = std::nullopt) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("WINDIR", windir_.path().c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
+            unsetenv("W16_DRIVER");
+            unsetenv("W16_DEBUG");
+            unsetenv("XSCREENSAVER_WINDOW");
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+            dup2(err, 2);
+            if (as && (setgid(*as) != 0 || setuid(*as) != 0))
+                _exit(126);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return pid;
     }
 
     // Starts `grallix /s` as the system starts a screen saver.

@@ -2,9 +2,7 @@
 // back and then dies by that signal, so that its parent sees the signal, a shell's $? is
 // 128 + its number, and XScreenSaver, which ends its hacks with SIGTERM, logs nothing
 // abnormal.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,25 +98,7 @@ TEST_F(EndedBySignal, XScreenSaverLogsNothingAbnormalAfterADeactivation) {
     std::string log = windir_.File("xscreensaver.log");
     // Runs an XScreenSaver program as the daemon's user, with this test's home.
     auto run = [&](const std::vector<std::string>& argv) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("HOME", windir_.path().c_str(), 1);
-            setenv("WINDIR", windir_.path().c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
-            unsetenv("W16_DRIVER");
-            unsetenv("XSCREENSAVER_WINDOW");
-            int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-            dup2(err, 2);
-            if (as && (setgid(*as) != 0 || setuid(*as) != 0))
-                _exit(126);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        return pid;
+        return Spawn(argv, {{"HOME", windir_.path()}}, log, as);
     };
     // The daemon is ended with the test (SaverOnXvfb's TearDown).
     pid_ = run({"xscreensaver", "-no-splash", "-verbose"});
