@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -213,33 +212,27 @@ class SaverOnXvfb : public testing::Test {
     }
 
     // Starts `grallix` with `arguments` on this server, with the variables of `environment`
-    // (NAME=VALUE) set; its stderr goes to `errors` where one is named.
+    // (NAME=VALUE) set; its stderr goes to `errors`, emptied first, where one is named.
     void Start(const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment = {}, const std::string& errors = "") {
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("WINDIR", windir_.path().c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", windir_.path().c_str(), 1);
-            unsetenv("W16_DRIVER");
-            unsetenv("W16_DEBUG");
-            for (const std::string& variable : environment) putenv(strdup(variable.c_str()));
-            if (!errors.empty())
-                std::freopen(errors.c_str(), "w", stderr);
-            std::vector<char*> argv{binary_.data()};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(binary_.c_str(), argv.data());
-            _exit(127);
+        std::vector<std::string> argv{binary_};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::pair<std::string, std::string>> variables;
+        for (const std::string& variable : environment) {
+            std::size_t equals = variable.find('=');
+            variables.emplace_back(variable.substr(0, equals),
+                                   equals == std::string::npos ? "" : variable.substr(equals + 1));
         }
+        if (!errors.empty())
+            std::ofstream(errors, std::ios::trunc);
+        pid_ = Spawn(argv, variables, errors);
         ASSERT_GT(pid_, 0);
     }
 
     // Starts a program with the platform's files in this test's directory (none of the
     // test's own W16_DRIVER, W16_DEBUG or XSCREENSAVER_WINDOW), the variables of
-    // `environment` set and its stderr appended to `errors`, which several programs may
-    // share; as `as`, another user, when given. It dies with the test.
+    // `environment` set and its stderr appended to `errors` where one is named, which
+    // several programs may share; as `as`, another user, when given. It dies with the test.
     pid_t Spawn(const std::vector<std::string>& argv,
                 const std::vector<std::pair<std::string, std::string>>& environment,
                 const std::string& errors, std::optional<uid_t> as = std::nullopt) {
@@ -252,8 +245,8 @@ class SaverOnXvfb : public testing::Test {
             unsetenv("W16_DEBUG");
             unsetenv("XSCREENSAVER_WINDOW");
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-            dup2(err, 2);
+            if (!errors.empty())
+                dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666), 2);
             if (as && (setgid(*as) != 0 || setuid(*as) != 0))
                 _exit(126);
             std::vector<char*> args;
